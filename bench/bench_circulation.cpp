@@ -7,17 +7,17 @@
 //   --wal measures the database file in write-ahead-log mode (one sync per commit instead of the
 //   rollback journal's several), to show how much of a save is the disk's.
 
-#include "circulation/BookLoanSet.h"
-#include "circulation/BookReturnSet.h"
-#include "circulation/Circulation.h"
-#include "circulation/FineQuery.h"
+#include "circulation/loans/BookLoanSet.h"
+#include "circulation/returns/BookReturnSet.h"
+#include "circulation/desk/Circulation.h"
+#include "circulation/fines/FineQuery.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/LocalTime.h"
 #include "data/DbError.h"
-#include "holdings/BookSet.h"
-#include "holdings/ReaderSet.h"
-#include "holdings/Schema.h"
+#include "holdings/titles/BookSet.h"
+#include "holdings/readers/ReaderSet.h"
+#include "data/schema/Schema.h"
 #include "project/Operator.h"
 
 #include <QCommandLineParser>

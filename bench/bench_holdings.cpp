@@ -13,8 +13,8 @@
 #include "data/DbError.h"
 #include "data/LocalTime.h"
 #include "grids/LwDBGrid.h"
-#include "holdings/BookSet.h"
-#include "holdings/Schema.h"
+#include "holdings/titles/BookSet.h"
+#include "data/schema/Schema.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -6,11 +6,11 @@
 //   bench_loanquery [--runs N] [--pg]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
 
-#include "circulation/LoanQuery.h"
+#include "circulation/queries/LoanQuery.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/LocalTime.h"
-#include "holdings/Schema.h"
+#include "data/schema/Schema.h"
 #include "project/KeyValue2.h"
 
 #include <QCommandLineParser>

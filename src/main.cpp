@@ -11,7 +11,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/LocalTime.h"
-#include "holdings/Schema.h"
+#include "data/schema/Schema.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -7,7 +7,7 @@
 #include "data/AppPaths.h"
 #include "data/Database.h"
 #include "data/Notifier.h"
-#include "holdings/Schema.h"
+#include "data/schema/Schema.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "data/Configer.h"
 #include "data/DBConfigFrm.h"
 #include "data/Database.h"
-#include "holdings/Schema.h"
+#include "data/schema/Schema.h"
 #include "project/LoginFrm.h"
 #include "project/Operator.h"
 #include "support/RecordingNotifier.h"

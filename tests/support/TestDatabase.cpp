@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "holdings/Schema.h"
+#include "data/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

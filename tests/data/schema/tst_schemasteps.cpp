@@ -1,0 +1,248 @@
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/schema/Schema.h"
+#include "data/schema/SchemaSteps.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString raisedMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+QStringList column(const QString& sql)
+{
+    QSqlQuery query = Database().Select(sql);
+    QStringList values;
+    while (query.next())
+        values.append(query.value(0).isNull() ? u"<null>"_s : query.value(0).toString());
+    return values;
+}
+
+bool tableExists(const QString& table)
+{
+    return raisedMessage([&] { Database().Select(u"select count(*) from %1"_s.arg(table)); }).isEmpty();
+}
+
+TSchemaStep statements(int version, const QStringList& sql)
+{
+    return {version, [sql](TDatabase& db) {
+                for (const QString& statement : sql)
+                    db.Execute(statement);
+            }};
+}
+
+// Two steps of the kind later versions bring: a new column filled from the rows already there, and a
+// new table with a fixed row.
+std::vector<TSchemaStep> twoSteps()
+{
+    return {
+        statements(2, {u"alter table readers add Nickname varchar(20)"_s,
+                       u"update readers set Nickname = Code"_s}),
+        statements(3, {u"create table stepnotes (Id integer not null primary key, Note varchar(40))"_s,
+                       u"insert into stepnotes (Id, Note) values (1, '三')"_s}),
+    };
+}
+
+// A version-1 database with rows a library would have: readers, a title and an open loan.
+void fillVersion1()
+{
+    TDatabase& db = Database();
+    db.Execute(u"insert into readers(Id, Code, Name) values(1, 'R1', '李四')"_s);
+    db.Execute(u"insert into readers(Id, Code, Name) values(2, 'R2', '王五')"_s);
+    db.Execute(u"insert into books(Id, Code, Name, QtyLib, QtyOff, QtyLoan, TimesLoan) values(1, 'B1', '编目', 1, 0, 1, 1)"_s);
+    db.Execute(u"insert into loans(Id, ReaderId, BookId, LoanDate, ShldretDate) values(1, 1, 1, :Loan, :Due)"_s,
+               {MakeParam(u"Loan"_s, QDateTime(QDate(2026, 11, 2), QTime(9, 30))),
+                MakeParam(u"Due"_s, QDateTime(QDate(2026, 12, 2), QTime(9, 30)))});
+}
+
+void verifyVersion1Rows()
+{
+    QCOMPARE(column(u"select Name from readers order by Id"_s), (QStringList{u"李四"_s, u"王五"_s}));
+    QCOMPARE(column(u"select QtyLoan from books"_s), QStringList{u"1"_s});
+    QCOMPARE(column(u"select BookId from loans where ReturnDate is null"_s), QStringList{u"1"_s});
+    QCOMPARE(column(u"select count(*) from readerstate"_s), QStringList{u"3"_s});
+}
+
+} // namespace
+
+// Bringing an existing database forward: each step commits with its version, a failing step leaves the
+// version before it, and a new database ends where an upgraded one does.
+class tst_SchemaSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void upgradeKeepsEveryRow_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void upgradeKeepsEveryRow()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TSchema::Create(Database(), false, {});
+        QCOMPARE(TSchema::StoredVersion(Database()), 1);
+        fillVersion1();
+
+        TSchema::Migrate(Database(), twoSteps());
+
+        QCOMPARE(TSchema::StoredVersion(Database()), 3);
+        QCOMPARE(column(u"select Version from schemaversion"_s), QStringList{u"3"_s});
+        verifyVersion1Rows();
+        QCOMPARE(column(u"select Nickname from readers order by Id"_s), (QStringList{u"R1"_s, u"R2"_s}));
+        QCOMPARE(column(u"select Note from stepnotes"_s), QStringList{u"三"_s});
+        // at the last version there is nothing left to do
+        TSchema::Migrate(Database(), twoSteps());
+        QCOMPARE(TSchema::StoredVersion(Database()), 3);
+    }
+
+    void newDatabaseTakesEveryStep_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void newDatabaseTakesEveryStep()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TSchema::Create(Database(), false, twoSteps());
+        QCOMPARE(TSchema::StoredVersion(Database()), 3);
+        QCOMPARE(column(u"select Note from stepnotes"_s), QStringList{u"三"_s});
+        Database().Execute(u"insert into readers(Id, Code, Name, Nickname) values(1, 'R1', '李四', '小李')"_s);
+        QCOMPARE(column(u"select Nickname from readers"_s), QStringList{u"小李"_s});
+    }
+
+    void failedStepKeepsTheVersionBefore_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void failedStepKeepsTheVersionBefore()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TSchema::Create(Database(), false, {});
+        fillVersion1();
+        std::vector<TSchemaStep> steps = twoSteps();
+        // step 3 makes its table, then fails on its second statement
+        steps[1] = statements(3, {u"create table stepnotes (Id integer not null primary key, Note varchar(40))"_s,
+                                  u"insert into nosuchtable (Id) values (1)"_s});
+
+        QVERIFY(!raisedMessage([&] { TSchema::Migrate(Database(), steps); }).isEmpty());
+        QVERIFY(!Database().InTransaction());
+        QCOMPARE(TSchema::StoredVersion(Database()), 2);
+        QVERIFY(!tableExists(u"stepnotes"_s));
+        QCOMPARE(column(u"select Nickname from readers order by Id"_s), (QStringList{u"R1"_s, u"R2"_s}));
+        verifyVersion1Rows();
+
+        // the mended build resumes at the step that failed
+        TSchema::Migrate(Database(), twoSteps());
+        QCOMPARE(TSchema::StoredVersion(Database()), 3);
+        QCOMPARE(column(u"select Note from stepnotes"_s), QStringList{u"三"_s});
+    }
+
+    void failedCreateStepLeavesNothing_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void failedCreateStepLeavesNothing()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        const std::vector<TSchemaStep> steps{statements(2, {u"alter table nosuchtable add Note varchar(4)"_s})};
+        QVERIFY(!raisedMessage([&] { TSchema::Create(Database(), false, steps); }).isEmpty());
+        QCOMPARE(TSchema::StoredVersion(Database()), 0);
+        QVERIFY(!tableExists(u"readers"_s));
+    }
+
+    // A build whose list of steps skips or repeats a version refuses before touching the database.
+    void stepsOutOfOrderRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<int>>("versions");
+        QTest::addColumn<QString>("message");
+        for (const QString& engine : TTestDatabase::Engines()) {
+            const QByteArray e = engine.toUtf8();
+            QTest::newRow(e + " starts at 3") << engine << QList<int>{3} << u"数据库结构升级步骤有误: 版本 1 之后是 3."_s;
+            QTest::newRow(e + " repeats 2") << engine << QList<int>{2, 2} << u"数据库结构升级步骤有误: 版本 2 之后是 2."_s;
+            QTest::newRow(e + " goes back") << engine << QList<int>{2, 3, 1} << u"数据库结构升级步骤有误: 版本 3 之后是 1."_s;
+        }
+    }
+    void stepsOutOfOrderRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QList<int>, versions);
+        QFETCH(QString, message);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TSchema::Create(Database(), false, {});
+        std::vector<TSchemaStep> steps;
+        for (int version : versions)
+            steps.push_back(statements(version, {u"alter table readers add Step%1 integer"_s.arg(steps.size())}));
+
+        QCOMPARE(raisedMessage([&] { TSchema::Migrate(Database(), steps); }), message);
+        QCOMPARE(TSchema::StoredVersion(Database()), 1);
+        QVERIFY(raisedMessage([] { Database().Select(u"select Step0 from readers"_s); }).size() > 0);
+    }
+
+    // Two workstations started at the same moment on an old database: the step runs once and both
+    // start on the new version.
+    void twoWorkstationsUpgradeOnce_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void twoWorkstationsUpgradeOnce()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TSchema::Create(Database(), false, {});
+        fillVersion1();
+        const QString connection = TTestDatabase::LastConnectionString();
+        const std::vector<TSchemaStep> steps = twoSteps();
+
+        QStringList errors(2);
+        std::latch ready(2);
+        std::mutex connecting; // opening connections is not meant to race
+        std::vector<std::thread> workstations;
+        for (int i = 0; i < 2; ++i) {
+            workstations.emplace_back([&, i] {
+                TDatabase database;
+                {
+                    std::lock_guard lock(connecting);
+                    if (!database.TryConnect(connection, &errors[i])) {
+                        ready.count_down();
+                        return;
+                    }
+                }
+                SetThreadDatabase(&database);
+                ready.arrive_and_wait();
+                errors[i] = raisedMessage([&] { TSchema::Migrate(database, steps); });
+                SetThreadDatabase(nullptr);
+                std::lock_guard lock(connecting);
+                database.Release();
+            });
+        }
+        for (std::thread& workstation : workstations)
+            workstation.join();
+
+        QCOMPARE(errors, QStringList(2));
+        QCOMPARE(TSchema::StoredVersion(Database()), 3);
+        QCOMPARE(column(u"select Note from stepnotes"_s), QStringList{u"三"_s});
+        QCOMPARE(column(u"select Nickname from readers order by Id"_s), (QStringList{u"R1"_s, u"R2"_s}));
+    }
+
+    // This build's own steps, on a version-1 database holding rows.
+    void thisBuildUpgradesAFilledVersion1Database_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void thisBuildUpgradesAFilledVersion1Database()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TSchema::Create(Database(), false, {});
+        fillVersion1();
+
+        TSchema::Migrate(Database());
+
+        QCOMPARE(TSchema::CurrentVersion(), 1 + int(SchemaSteps().size()));
+        QCOMPARE(TSchema::StoredVersion(Database()), TSchema::CurrentVersion());
+        verifyVersion1Rows();
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SchemaSteps)
+#include "tst_schemasteps.moc"

@@ -1,7 +1,7 @@
 #include "holdings/catalog/CatalogTree.h"
 
 #include "data/Notifier.h"
-#include "holdings/catalog/CatalogEditFrm.h"
+#include "holdings/catalog/CatalogClassFrm.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -126,7 +126,7 @@ void TCatalogTree::AddClass()
         record.Mark = parent.Id > 0 ? parent.Mark : QString();
         record.Path = parentItem->text(0);
     }
-    TCatalogEditFrm::EditRecord(record, this, [this, parentItem](RCatalog& edited) {
+    TCatalogClassFrm::EditRecord(record, this, [this, parentItem](RCatalog& edited) {
         RCatalog stored = edited;
         if (!TCatalogSet::AppendNode(stored))
             return false;
@@ -157,7 +157,7 @@ void TCatalogTree::EditClass()
     RCatalog record = Record(item);
     if (item->parent())
         record.Path = item->parent()->text(0);
-    TCatalogEditFrm::EditRecord(record, this, [item](RCatalog& edited) {
+    TCatalogClassFrm::EditRecord(record, this, [item](RCatalog& edited) {
         if (!TCatalogSet::UpdateNode(edited))
             return false;
         setRecord(item, edited);

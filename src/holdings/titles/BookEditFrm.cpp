@@ -108,6 +108,7 @@ RBook TBookEditFrm::Record() const
     r.Contents = v.value(u"Contents"_s).toString();
     r.Notes = v.value(u"Notes"_s).toString();
     r.QtyLib = v.value(u"QtyLib"_s).toInt();
+    r.QtyLibRead = m_record.QtyLibRead; // the save writes the change from what the dialog opened on
     r.QtyLoan = v.value(u"QtyLoan"_s).toInt();
     r.QtyOff = v.value(u"QtyOff"_s).toInt();
     r.QtyTotal = v.value(u"QtyTotal"_s).toInt();

@@ -90,7 +90,7 @@ void TBookSet::AsData(const RBook& record)
 
 bool TBookSet::Save(RBook& record)
 {
-    const TDBParameters params{
+    TDBParameters params{
         MakeParam(u"Code"_s, record.Code),
         MakeParam(u"Name"_s, record.Name),
         MakeParam(u"Ping"_s, record.Ping),
@@ -112,20 +112,26 @@ bool TBookSet::Save(RBook& record)
         MakeParam(u"Getdate"_s, dateParam(record.Getdate)),
         MakeParam(u"Contents"_s, record.Contents),
         MakeParam(u"Notes"_s, record.Notes),
-        MakeParam(u"QtyLib"_s, record.QtyLib),
     };
-    return TRowWriter::Save(
-        u"books"_s, record.Id,
-        u"update books set Code=:Code, Name=:Name, Ping=:Ping, Author=:Author, ISBN=:ISBN, CataId=:CataId, "
-        u"Zhong=:Zhong, Shou=:Shou, Publisher=:Publisher, Pubdate=:Pubdate, Kai=:Kai, Binding=:Binding, "
-        u"Language=:Language, Belongs=:Belongs, Pages=:Pages, Appendix=:Appendix, Location=:Location, "
-        u"Price=:Price, Getdate=:Getdate, Contents=:Contents, Notes=:Notes, QtyLib=:QtyLib where Id=:Id"_s,
+    if (record.Id > 0)
+        return updateTitle(bookTable(), record,
+                           u"Code=:Code, Name=:Name, Ping=:Ping, Author=:Author, ISBN=:ISBN, CataId=:CataId, "
+                           u"Zhong=:Zhong, Shou=:Shou, Publisher=:Publisher, Pubdate=:Pubdate, Kai=:Kai, "
+                           u"Binding=:Binding, Language=:Language, Belongs=:Belongs, Pages=:Pages, Appendix=:Appendix, "
+                           u"Location=:Location, Price=:Price, Getdate=:Getdate, Contents=:Contents, Notes=:Notes"_s,
+                           params);
+    params.append(MakeParam(u"QtyLib"_s, record.QtyLib));
+    const bool saved = TRowWriter::Save(
+        u"books"_s, record.Id, QString(),
         u"insert into books(Code, Name, Ping, Author, ISBN, CataId, Zhong, Shou, Publisher, Pubdate, Kai, Binding, "
         u"Language, Belongs, Pages, Appendix, Location, Price, Getdate, Contents, Notes, QtyLib, QtyOff, QtyLoan, "
         u"TimesLoan, Id)values(:Code,:Name,:Ping,:Author,:ISBN,:CataId,:Zhong,:Shou,:Publisher,:Pubdate,:Kai,"
         u":Binding,:Language,:Belongs,:Pages,:Appendix,:Location,:Price,:Getdate,:Contents,:Notes, :QtyLib, 0, 0, "
         u"0,:Id)"_s,
         params);
+    if (saved)
+        inserted(record);
+    return saved;
 }
 
 bool TBookSet::Delete(int id)

@@ -36,6 +36,9 @@ struct RBook
     int QtyLoan = 0;
     int QtyOff = 0;
     int QtyTotal = 0; // QtyLib + QtyLoan + QtyOff when read; never written
+    // QtyLib as it was read: an update writes the difference to QtyLib, the copies the librarian added or
+    // removed, so loans saved meanwhile on another workstation are kept.
+    int QtyLibRead = 0;
     int TimesLoan = 0;
 };
 
@@ -51,7 +54,8 @@ public:
     RBook AsData() const;
     void AsData(const RBook& record);
 
-    // Updates the book when record.Id > 0 (the circulation counters stay as they are); otherwise
+    // Updates the book when record.Id > 0: its columns as entered and QtyLib by QtyLib - QtyLibRead
+    // (THoldingSet::updateTitle); the counters as they now stand come back in the record. Otherwise
     // inserts it with QtyLoan, QtyOff and TimesLoan 0 and a new Id, written back into the record.
     // True when one row was affected; raises EDatabaseError when the database refuses.
     static bool Save(RBook& record);

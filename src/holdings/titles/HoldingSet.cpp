@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Transaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,33 @@ bool THoldingSet::deleteRow(const TTable& table, int id)
 
 // The counters move in single statements, so two workstations lending the same title at once
 // cannot lose a change; none of them looks for a lower bound.
+std::optional<THoldingSet::TCounters> THoldingSet::updateCounted(const TTable& table, int id,
+                                                                 const QString& assignments, TDBParameters params,
+                                                                 int delta)
+{
+    TDatabase& db = Database();
+    TTransaction transaction(db);
+    params.append(MakeParam(u"Delta"_s, delta));
+    // never fewer than no copies on the shelf: removing copies that were lent meanwhile is refused
+    params.append(MakeParam(u"Floor"_s, -delta));
+    params.append(MakeParam(u"Id"_s, id));
+    const QString sql =
+        u"update %1 set %2, QtyLib=QtyLib+:Delta where Id=:Id and QtyLib>=:Floor"_s.arg(table.Name, assignments);
+    const bool updated = db.ExecSQL(sql, params) == 1;
+    QSqlQuery query = db.Select(u"select QtyLib, QtyLoan, QtyOff, TimesLoan from %1 where Id=:Id"_s.arg(table.Name),
+                                {MakeParam(u"Id"_s, id)});
+    if (!query.next())
+        return std::nullopt; // deleted on another workstation
+    const TCounters counters{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                             query.value(3).toInt()};
+    if (!updated)
+        throw EDatabaseError(u"馆存数量不足: 现在馆存 %1 册, 不能减少 %2 册. 其他工作站可能刚刚借出或注销了其中的副本, "
+                             u"请刷新后再修改."_s.arg(counters.QtyLib)
+                                 .arg(-delta));
+    transaction.Commit();
+    return counters;
+}
+
 bool THoldingSet::incLoan(const TTable& table, int id)
 {
     return Database().ExecSQL(

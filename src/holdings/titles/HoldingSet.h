@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // What books and journals share: the search over their condition builder, the keyword filter on the
 // loaded rows, the delete and the three counter statements. The two tables differ only in the
@@ -51,6 +52,24 @@ protected:
     template <typename R> void readCommon(R& record) const;
     template <typename R> void writeCommon(const R& record);
 
+    // The counters circulation moves, as they stand in the database.
+    struct TCounters
+    {
+        int QtyLib = 0;
+        int QtyLoan = 0;
+        int QtyOff = 0;
+        int TimesLoan = 0;
+    };
+    // Saves an edited title (`record.Id` > 0): `assignments` ("Code=:Code, Name=:Name, ...") as entered
+    // with `params`, and QtyLib by the copies the librarian added or removed since the title was read
+    // (QtyLib - QtyLibRead), so a loan, return or write-off saved meanwhile on another workstation stays
+    // counted. The counters as they now stand are written back into the record. False when the title
+    // is gone; raises EDatabaseError when the change would take away more copies than are on the shelf.
+    template <typename R>
+    static bool updateTitle(const TTable& table, R& record, const QString& assignments, const TDBParameters& params);
+    // The same for a title written by an insert: what was written is what was read.
+    template <typename R> static void inserted(R& record);
+
     // The single-row writes; each true exactly when one row was affected.
     static bool deleteRow(const TTable& table, int id);
     static bool incLoan(const TTable& table, int id);
@@ -60,6 +79,9 @@ protected:
     static int openLoans(const TTable& table, int id);
 
 private:
+    static std::optional<TCounters> updateCounted(const TTable& table, int id, const QString& assignments,
+                                                  TDBParameters params, int delta);
+
     const TTable& m_table;
     std::unique_ptr<THoldingWhere> m_where;
 };
@@ -86,6 +108,7 @@ template <typename R> void THoldingSet::readCommon(R& record) const
     record.QtyOff = set->AsInteger(QStringLiteral("QtyOff"));
     record.TimesLoan = set->AsInteger(QStringLiteral("TimesLoan"));
     record.QtyTotal = record.QtyLib + record.QtyLoan + record.QtyOff;
+    record.QtyLibRead = record.QtyLib;
 }
 
 template <typename R> void THoldingSet::writeCommon(const R& record)
@@ -109,4 +132,29 @@ template <typename R> void THoldingSet::writeCommon(const R& record)
     set->SetValue(QStringLiteral("QtyLoan"), record.QtyLoan);
     set->SetValue(QStringLiteral("QtyOff"), record.QtyOff);
     set->SetValue(QStringLiteral("TimesLoan"), record.TimesLoan);
+}
+
+template <typename R>
+bool THoldingSet::updateTitle(const TTable& table, R& record, const QString& assignments, const TDBParameters& params)
+{
+    const std::optional<TCounters> counters =
+        updateCounted(table, record.Id, assignments, params, record.QtyLib - record.QtyLibRead);
+    if (!counters)
+        return false;
+    record.QtyLib = counters->QtyLib;
+    record.QtyLoan = counters->QtyLoan;
+    record.QtyOff = counters->QtyOff;
+    record.TimesLoan = counters->TimesLoan;
+    record.QtyTotal = record.QtyLib + record.QtyLoan + record.QtyOff;
+    record.QtyLibRead = record.QtyLib;
+    return true;
+}
+
+template <typename R> void THoldingSet::inserted(R& record)
+{
+    record.QtyLoan = 0;
+    record.QtyOff = 0;
+    record.TimesLoan = 0;
+    record.QtyTotal = record.QtyLib;
+    record.QtyLibRead = record.QtyLib;
 }

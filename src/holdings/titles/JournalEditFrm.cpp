@@ -84,6 +84,7 @@ RJournal TJournalEditFrm::Record() const
     r.Price = v.value(u"Price"_s);
     r.Getdate = v.value(u"Getdate"_s);
     r.QtyLib = v.value(u"QtyLib"_s).toInt();
+    r.QtyLibRead = m_record.QtyLibRead; // the save writes the change from what the dialog opened on
     r.QtyLoan = v.value(u"QtyLoan"_s).toInt();
     r.QtyOff = v.value(u"QtyOff"_s).toInt();
     r.QtyTotal = v.value(u"QtyTotal"_s).toInt();

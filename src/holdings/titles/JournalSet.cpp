@@ -78,7 +78,7 @@ void TJournalSet::AsData(const RJournal& record)
 
 bool TJournalSet::Save(RJournal& record)
 {
-    const TDBParameters params{
+    TDBParameters params{
         MakeParam(u"Code"_s, record.Code),
         MakeParam(u"Name"_s, record.Name),
         MakeParam(u"Ping"_s, record.Ping),
@@ -96,19 +96,25 @@ bool TJournalSet::Save(RJournal& record)
         MakeParam(u"Price"_s, priceParam(record.Price)),
         MakeParam(u"Getdate"_s, dateParam(record.Getdate)),
         MakeParam(u"Contents"_s, record.Contents),
-        MakeParam(u"QtyLib"_s, record.QtyLib),
     };
-    return TRowWriter::Save(
-        u"journals"_s, record.Id,
-        u"update journals set Code=:Code, Name=:Name, Ping=:Ping, Editor=:Editor, ISSN=:ISSN, CataId=:CataId, "
-        u"Publisher=:Publisher, PubPeriod=:PubPeriod, YearNo=:YearNo, TotalNo=:TotalNo, Lang=:Lang, Kai=:Kai, "
-        u"Location=:Location, Appendix=:Appendix, Price=:Price, Getdate=:Getdate, Contents=:Contents, "
-        u"QtyLib=:QtyLib where Id=:Id"_s,
+    if (record.Id > 0)
+        return updateTitle(journalTable(), record,
+                           u"Code=:Code, Name=:Name, Ping=:Ping, Editor=:Editor, ISSN=:ISSN, CataId=:CataId, "
+                           u"Publisher=:Publisher, PubPeriod=:PubPeriod, YearNo=:YearNo, TotalNo=:TotalNo, Lang=:Lang, "
+                           u"Kai=:Kai, Location=:Location, Appendix=:Appendix, Price=:Price, Getdate=:Getdate, "
+                           u"Contents=:Contents"_s,
+                           params);
+    params.append(MakeParam(u"QtyLib"_s, record.QtyLib));
+    const bool saved = TRowWriter::Save(
+        u"journals"_s, record.Id, QString(),
         u"insert into journals(Code, Name, Ping, Editor, ISSN, CataId, Publisher, PubPeriod, YearNo, TotalNo, Lang, "
         u"Kai, Location, Appendix, Price, Getdate, Contents, QtyLib, QtyLoan, QtyOff, TimesLoan, Id)values(:Code,"
         u":Name,:Ping,:Editor,:ISSN,:CataId,:Publisher,:PubPeriod,:YearNo,:TotalNo,:Lang,:Kai,:Location,:Appendix,"
         u":Price,:Getdate,:Contents,:QtyLib, 0, 0, 0,:Id)"_s,
         params);
+    if (saved)
+        inserted(record);
+    return saved;
 }
 
 bool TJournalSet::Delete(int id)

@@ -32,6 +32,9 @@ struct RJournal
     int QtyLoan = 0;
     int QtyOff = 0;
     int QtyTotal = 0; // QtyLib + QtyLoan + QtyOff when read; never written
+    // QtyLib as it was read: an update writes the difference to QtyLib, the copies the librarian added or
+    // removed, so loans saved meanwhile on another workstation are kept.
+    int QtyLibRead = 0;
     int TimesLoan = 0;
 };
 

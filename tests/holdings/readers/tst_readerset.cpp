@@ -308,6 +308,40 @@ private slots:
         QVERIFY(!TReaderSet::Save(reader));
     }
 
+    // The reader dialog open on one workstation while another lends, takes a top-up and reports the
+    // card lost: saving the dialog keeps all three.
+    void saveKeepsWhatAnotherWorkstationDid_data() { ReaderFixture::EngineRows(); }
+    void saveKeepsWhatAnotherWorkstationDid()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        TReaderRow row;
+        row.Deposit = 10.0;
+        AddReader(row);
+        TReaderSet set;
+        set.Search();
+        RReader reader = set.AsData();
+
+        TDatabase other;
+        QVERIFY(other.TryConnect(TTestDatabase::LastConnectionString()));
+        SetThreadDatabase(&other);
+        double balance = 0;
+        QVERIFY(TReaderSet::IncLoan(1));
+        QVERIFY(TReaderSet::AddDeposit(1, 25.5, balance));
+        QString failText;
+        QVERIFY(TReaderSet::ChangeState(1, TReaderSet::ReportLost, failText));
+        SetThreadDatabase(nullptr);
+        other.Release();
+
+        reader.Name = u"李四"_s;
+        QVERIFY(TReaderSet::Save(reader));
+        QCOMPARE(ReaderValue(1, u"Name"_s).toString(), u"李四"_s);
+        QCOMPARE(ReaderValue(1, u"Loaning"_s).toInt(), 1);
+        QCOMPARE(ReaderValue(1, u"Loanall"_s).toInt(), 1);
+        QCOMPARE(ReaderValue(1, u"Deposit"_s).toDouble(), 35.5);
+        QCOMPARE(ReaderValue(1, u"StateId"_s).toInt(), 2);
+    }
+
     void deleteReader_data()
     {
         QTest::addColumn<QString>("engine");

@@ -51,7 +51,7 @@ bool TOperator::CheckPassword(const QString& text)
             return false;
         if (TPasswordHash::NeedsRehash(Password)) {
             try {
-                StorePassword(text);
+                storePassword(text);
             } catch (const EDatabaseError&) {
                 // the old hash still works; the next login tries again
             }
@@ -62,8 +62,9 @@ bool TOperator::CheckPassword(const QString& text)
         return false;
     // A password kept as typed by an older version: the operator proved it, so hash it now. When the
     // table cannot be written (a read-only copy) the login still succeeds and the next one retries.
+    // Unchecked: this runs while logging in, before anyone is the current operator.
     try {
-        StorePassword(text);
+        storePassword(text);
     } catch (const EDatabaseError&) {
     }
     return true;
@@ -89,6 +90,14 @@ bool TOperator::RequireRight(int number, bool abort) const
 }
 
 void TOperator::StorePassword(const QString& text)
+{
+    // Everyone may change their own password; another operator's takes the right to manage operators.
+    if (LoginId.compare(CurrentOperator().LoginId, Qt::CaseInsensitive) != 0)
+        CurrentOperator().RequireRight(TRight::Operators);
+    storePassword(text);
+}
+
+void TOperator::storePassword(const QString& text)
 {
     const QString stored = storedForm(text);
     const int affected = Database().ExecSQL(u"update operator set Password=:Password where LoginId=:LoginId"_s,

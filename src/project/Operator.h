@@ -40,7 +40,8 @@ public:
     bool RequireRight(int number, bool abort = true) const;
     // Stores `text` as the operator's new password (its hash; the empty text stays empty, meaning
     // "no password set") and keeps the stored form in Password. Raises EDatabaseError when the
-    // statement fails or the operator's row is gone.
+    // statement fails or the operator's row is gone. Another operator's password needs right 100001
+    // of the logged-in operator (RequireRight).
     void StorePassword(const QString& text);
 
     // True for an operator whose password is empty: after such a login the operator is reminded to
@@ -60,6 +61,10 @@ public:
     QString Contact;
     QString Note;
     QString Rights;
+
+private:
+    // StorePassword without the right: for a password the operator has just proved.
+    void storePassword(const QString& text);
 };
 
 // The logged-in operator (empty until the first login).

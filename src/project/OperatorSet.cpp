@@ -43,6 +43,8 @@ TOperatorSet::TOperatorSet(QObject* owner) : TRecordSet(owner)
 bool TOperatorSet::AddOperator(const QString& login, const QString& password, const QString& rights,
                                const QString& note, const QString& contact, const QString& name)
 {
+    // checked here as well as where the window opens, so no caller can change operators without it
+    CurrentOperator().RequireRight(TRight::Operators);
     // The key compares without letter case, so "Bob" beside "bob" (or "SA") would only fail with the
     // driver's key-violation text; say it in the operator's words instead.
     QSqlQuery taken =
@@ -69,6 +71,8 @@ bool TOperatorSet::AddOperator(const QString& login, const QString& password, co
 bool TOperatorSet::UpdateOperator(const QString& login, const std::optional<QString>& password, const QString& rights,
                                   const QString& note, const QString& contact, const QString& name)
 {
+    // checked here as well as where the window opens, so no caller can change operators without it
+    CurrentOperator().RequireRight(TRight::Operators);
     TDBParameters params{MakeParam(NameName, name), MakeParam(ContactName, contact), MakeParam(NoteName, note),
                          MakeParam(RightsName, rights), MakeParam(LoginIdName, login)};
     QString sql;
@@ -92,6 +96,8 @@ bool TOperatorSet::UpdateOperator(const QString& login, const std::optional<QStr
 
 bool TOperatorSet::DeleteOperator(const QString& login)
 {
+    // checked here as well as where the window opens, so no caller can change operators without it
+    CurrentOperator().RequireRight(TRight::Operators);
     const int affected =
         Database().ExecSQL(u"delete from operator where LoginId=:LoginId"_s, {MakeParam(LoginIdName, login)});
     if (locate(login))

@@ -21,6 +21,8 @@ public:
     const TField& NoteField() const { return field(m_note); }
     const TField& RightsField() const { return field(m_rights); }
 
+    // The three writes require right 100001 of the logged-in operator (RequireRight: the refusal is
+    // shown and EAbort raised, nothing written).
     // Inserts a new operator and appends it to the open rows. The password is stored hashed (empty
     // stays empty). A login name already taken, in any letter case, raises EDatabaseError with a
     // message for the operator; so does a failing statement. True when one row was inserted.

@@ -145,6 +145,8 @@ void TOperatorsFrm::EditSelected()
             return;
         } catch (const EDatabaseError& error) {
             InfoBox(error.Message());
+        } catch (const EAbort&) {
+            return; // the right was taken away meanwhile; the refusal has been shown
         }
     }
 }
@@ -163,6 +165,8 @@ void TOperatorsFrm::AddNew()
             return;
         } catch (const EDatabaseError& error) {
             InfoBox(error.Message());
+        } catch (const EAbort&) {
+            return; // the right was taken away meanwhile; the refusal has been shown
         }
     }
 }
@@ -180,5 +184,7 @@ void TOperatorsFrm::DeleteSelected()
         std::unique_ptr<QListWidgetItem> taken(m_list->takeItem(m_list->row(item)));
     } catch (const EDatabaseError& error) {
         InfoBox(error.Message());
+    } catch (const EAbort&) {
+        // the refusal has been shown; the operator stays listed
     }
 }

@@ -6,6 +6,7 @@
 #include "project/LoginFrm.h"
 #include "project/Operator.h"
 #include "project/OperatorSet.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
@@ -277,6 +278,7 @@ private:
     static void openWithOperators(const QString& engine)
     {
         QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        TAsSuperUser administrator;
         TOperatorSet set;
         QVERIFY(set.AddOperator(u"bob"_s, u"pw"_s, u",10002,"_s, QString(), QString(), QString()));
         QVERIFY(set.AddOperator(u"carol"_s, u"cpw"_s, QString(), QString(), QString(), QString()));

@@ -42,6 +42,14 @@ class tst_Operator : public QObject
     Q_OBJECT
 
 private slots:
+    // operators are managed by the super user unless a case logs in someone else
+    void init()
+    {
+        CurrentOperator() = TOperator();
+        CurrentOperator().LoginId = TOperator::SuperUser;
+    }
+    void cleanup() { CurrentOperator() = TOperator(); }
+
     // The commas around each number make the test exact: no right is found inside another.
     void hasRight_data()
     {

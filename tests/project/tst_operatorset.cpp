@@ -53,6 +53,72 @@ class tst_OperatorSet : public QObject
     Q_OBJECT
 
 private slots:
+    // operators are managed by the super user unless a case logs in someone else
+    void init()
+    {
+        CurrentOperator() = TOperator();
+        CurrentOperator().LoginId = TOperator::SuperUser;
+    }
+    void cleanup() { CurrentOperator() = TOperator(); }
+
+    // The writes check the logged-in operator's right themselves, so a caller that skips the window's
+    // check still cannot hand out rights.
+    void writesNeedTheRight_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("allowed");
+        for (const QString& engine : TTestDatabase::Engines()) {
+            const QByteArray e = engine.toUtf8();
+            QTest::newRow(e + " no rights") << engine << QString() << false;
+            QTest::newRow(e + " other rights") << engine << u",10002,,1000010,"_s << false;
+            QTest::newRow(e + " operators right") << engine << u",10002,,100001,"_s << true;
+        }
+    }
+    void writesNeedTheRight()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, rights);
+        QFETCH(bool, allowed);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        TOperatorSet set;
+        QVERIFY(set.AddOperator(u"clerk"_s, u"pw"_s, rights, QString(), QString(), QString()));
+        QVERIFY(set.AddOperator(u"bob"_s, u"pw"_s, QString(), QString(), QString(), u"鲍勃"_s));
+        QVERIFY(CurrentOperator().LoadByLoginId(u"clerk"_s));
+        TRecordingNotifier notes;
+        const QString refusal = TOperator::RefusalText(TRight::Operators);
+
+        // each write either happens or is refused with the box and changes nothing
+        const auto attempt = [&](const std::function<void()>& write) {
+            notes.Clear();
+            bool aborted = false;
+            try {
+                write();
+            } catch (const EAbort&) {
+                aborted = true;
+            }
+            QCOMPARE(aborted, !allowed);
+            QCOMPARE(notes.LastText(), allowed ? QString() : refusal);
+        };
+        attempt([&] { set.AddOperator(u"eve"_s, u"pw"_s, u",100001,"_s, QString(), QString(), QString()); });
+        QCOMPARE(tableRow(u"eve"_s) != u"<no row>"_s, allowed);
+        attempt([&] { set.UpdateOperator(u"bob"_s, u"new"_s, u",100001,"_s, QString(), QString(), u"鲍勃"_s); });
+        QCOMPARE(tableRow(u"bob"_s), allowed ? u"bob|鲍勃|||,100001,"_s : u"bob|鲍勃|||"_s);
+        QCOMPARE(passwordIs(u"bob"_s, u"new"_s), allowed);
+        TOperator bob;
+        QVERIFY(bob.LoadByLoginId(u"bob"_s));
+        attempt([&] { bob.StorePassword(u"third"_s); });
+        QCOMPARE(passwordIs(u"bob"_s, u"third"_s), allowed);
+        attempt([&] { set.DeleteOperator(u"bob"_s); });
+        QCOMPARE(tableRow(u"bob"_s) == u"<no row>"_s, allowed);
+
+        // anyone changes their own password
+        notes.Clear();
+        CurrentOperator().StorePassword(u"mine"_s);
+        QVERIFY(passwordIs(u"clerk"_s, u"mine"_s));
+        QCOMPARE(notes.LastText(), QString());
+    }
+
     void opensEveryoneButSa_data() { engines(); }
     void opensEveryoneButSa()
     {

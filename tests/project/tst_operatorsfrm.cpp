@@ -6,6 +6,7 @@
 #include "project/OperatorEditorFrm.h"
 #include "project/OperatorSet.h"
 #include "project/OperatorsFrm.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
@@ -117,6 +118,12 @@ class tst_OperatorsFrm : public QObject
     Q_OBJECT
 
 private slots:
+    // the window is opened by the super user unless a case logs in someone else
+    void init()
+    {
+        CurrentOperator() = TOperator();
+        CurrentOperator().LoginId = TOperator::SuperUser;
+    }
     void cleanup() { CurrentOperator() = TOperator(); }
 
     // Without right 100001 the command ends after the refusal box; no window appears.
@@ -443,6 +450,7 @@ private:
     static void openWithOperators(const QString& engine)
     {
         QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        TAsSuperUser administrator;
         TOperatorSet set;
         QVERIFY(set.AddOperator(u"bob"_s, u"pw"_s, u",10002,"_s, QString(), QString(), QString()));
         QVERIFY(set.AddOperator(u"carol"_s, u"cpw"_s, u",100001,"_s, QString(), QString(), QString()));

@@ -5,6 +5,7 @@
 #include "project/OperatorSet.h"
 #include "project/PasswordChangerFrm.h"
 #include "project/PasswordHash.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
@@ -211,8 +212,11 @@ private:
     static void login(const QString& engine)
     {
         QVERIFY(TTestDatabase::OpenWithSchema(engine));
-        TOperatorSet set;
-        QVERIFY(set.AddOperator(u"bob"_s, u"pw"_s, QString(), QString(), QString(), QString()));
+        {
+            TAsSuperUser administrator;
+            TOperatorSet set;
+            QVERIFY(set.AddOperator(u"bob"_s, u"pw"_s, QString(), QString(), QString(), QString()));
+        }
         QVERIFY(LoginFromCommandLine({u"bob"_s, u"pw"_s, u"-"_s}));
     }
 };

@@ -1,6 +1,7 @@
 #include "app/LwComboBox.h"
 
 #include "app/LwEdit.h"
+#include "app/TextGuard.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,8 +14,10 @@ TlwComboBox::TlwComboBox(QWidget* parent) : QComboBox(parent)
 void TlwComboBox::SetEditable(bool editable)
 {
     setEditable(editable);
-    if (editable)
+    if (editable) {
         setCompleter(nullptr);
+        TextGuard::Attach(lineEdit());
+    }
 }
 
 void TlwComboBox::paint(bool focused)
@@ -35,8 +38,11 @@ void TlwComboBox::paint(bool focused)
 bool TlwComboBox::event(QEvent* event)
 {
     // setEditable(true) gives the new edit a completer; take it away however the combo became editable.
-    if (event->type() == QEvent::ChildPolished && lineEdit() && lineEdit()->completer())
-        lineEdit()->setCompleter(nullptr);
+    if (event->type() == QEvent::ChildPolished && lineEdit()) {
+        if (lineEdit()->completer())
+            lineEdit()->setCompleter(nullptr);
+        TextGuard::Attach(lineEdit());
+    }
     return QComboBox::event(event);
 }
 

@@ -1,5 +1,6 @@
 #include "app/LwEdit.h"
 
+#include "app/TextGuard.h"
 #include "data/DbError.h"
 
 #include <QKeyEvent>
@@ -49,7 +50,10 @@ void MoveFocusFrom(QWidget* widget, bool backwards)
     });
 }
 
-TlwEdit::TlwEdit(QWidget* parent) : QLineEdit(parent) {}
+TlwEdit::TlwEdit(QWidget* parent) : QLineEdit(parent)
+{
+    TextGuard::Attach(this);
+}
 
 void TlwEdit::SetEditType(TEditType type)
 {

@@ -1,5 +1,9 @@
 #include "app/LwMemo.h"
 
+#include "app/TypedText.h"
+
+#include <QMimeData>
+
 TlwMemo::TlwMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
@@ -26,4 +30,16 @@ void TlwMemo::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
     paint(false);
+}
+
+void TlwMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = TypedText::Clean(source->text(), true);
+    const int kept = int(toPlainText().size() - textCursor().selectedText().size());
+    text.truncate(qMax(0, TypedText::MemoLimit - kept));
+    insertPlainText(text);
 }

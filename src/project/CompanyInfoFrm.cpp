@@ -1,6 +1,7 @@
 #include "project/CompanyInfoFrm.h"
 
 #include "app/LwEdit.h"
+#include "app/LwMemo.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "project/Company.h"
@@ -30,7 +31,7 @@ TCompanyInfoFrm::TCompanyInfoFrm(TCompany& company, QWidget* parent) : TADlgFrm(
     m_fax1 = makeEdit(u"EdtFax1"_s);
     m_address1 = makeEdit(u"EdtAddress1"_s);
     m_zip1 = makeEdit(u"edtZip1"_s);
-    m_introl1 = new QPlainTextEdit(body);
+    m_introl1 = new TlwMemo(body);
     m_introl1->setObjectName(u"MemIntrol1"_s);
     m_introl1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_introl1->setTabChangesFocus(true);

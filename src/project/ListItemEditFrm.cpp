@@ -1,5 +1,7 @@
 #include "project/ListItemEditFrm.h"
 
+#include "app/LwMemo.h"
+
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +19,7 @@ TListItemEditFrm::TListItemEditFrm(QWidget* parent) : TaFrm(parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"PageControl1"_s);
-    m_memo = new QPlainTextEdit;
+    m_memo = new TlwMemo;
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setFrameShape(QFrame::NoFrame);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);

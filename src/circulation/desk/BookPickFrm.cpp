@@ -1,5 +1,6 @@
 #include "circulation/desk/BookPickFrm.h"
 
+#include "app/TextGuard.h"
 #include "circulation/desk/PendingGrid.h"
 #include "data/LwDataSet.h"
 #include "grids/LwDBGrid.h"
@@ -32,6 +33,8 @@ TTitlePickFrm::TTitlePickFrm(std::unique_ptr<THoldingListBase> list, int layoutI
     classes->setObjectName(u"CheckBox1"_s);
     classes->setChecked(true);
     m_keyword = new QLineEdit(this);
+    m_keyword->setMaxLength(50);
+    TextGuard::Attach(m_keyword);
     m_keyword->setObjectName(u"edtKeyword1"_s);
     m_keyword->setPlaceholderText(u"搜索一下"_s);
     m_keyword->setClearButtonEnabled(true);

@@ -1,5 +1,6 @@
 #include "holdings/catalog/CatalogClassFrm.h"
 
+#include "app/TextGuard.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 
@@ -37,6 +38,7 @@ void TCatalogClassFrm::build()
     for (QLineEdit* edit : {m_mark, m_name, m_note}) {
         edit->setMaxLength(50);
         edit->setMinimumWidth(240);
+        TextGuard::Attach(edit);
     }
     m_continuous = new QCheckBox(u"连续添加模式"_s, this);
     m_continuous->setObjectName(u"chkContinue1"_s);

@@ -5,6 +5,7 @@
 #include "app/LwComboBox.h"
 #include "app/LwDateTimePicker.h"
 #include "app/LwEdit.h"
+#include "app/LwMemo.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "holdings/catalog/CatalogEditFrm.h"
@@ -49,8 +50,7 @@ THoldingEditFrm::THoldingEditFrm(const QString& objectName, const QString& capti
         QPushButton* dots = nullptr;
         switch (row.Kind) {
         case TKind::Memo: {
-            auto* memo = new QPlainTextEdit(Body());
-            memo->setTabChangesFocus(true);
+            auto* memo = new TlwMemo(Body());
             memo->setFixedHeight(60);
             editor = memo;
             break;

@@ -104,6 +104,26 @@ TParsedSql parsePlaceholders(const QString& sql)
     return parsed;
 }
 
+// Why a text cannot be bound, or empty when it can. PostgreSQL's client library ends a statement's text
+// at a NUL, SQLite's LIKE ends its pattern there (a search for "%<NUL>%" found every row), and a lone
+// half of a surrogate pair is no character at all: each engine stores something else in its place.
+QString unstorableText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull())
+            return u"文本中含有空字符 (U+0000), 不能保存, 也不能用来查找."_s;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return u"文本中含有无效的字符 (不成对的代理项 U+%1), 不能保存, 也不能用来查找."_s.arg(
+                QString::number(c.unicode(), 16).toUpper());
+    }
+    return {};
+}
+
 QString driverMessage(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
@@ -399,6 +419,15 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
     for (const TxDBParameter& p : blobs)
         if (!inStatement(p.Name))
             raise(u"参数 %1 没有找到"_s.arg(p.Name), sql);
+    // Typed text the engines cannot keep is refused before the statement is prepared or sent: a write
+    // would store something else and a search would match the wrong rows.
+    for (const TDBParameter& p : params) {
+        if (p.Value.typeId() != QMetaType::QString)
+            continue;
+        const QString fault = unstorableText(p.Value.toString());
+        if (!fault.isEmpty())
+            raise(fault, sql);
+    }
 
     // A forward-only select on PostgreSQL streams its rows one by one, and the next statement on the
     // connection throws away what the caller has not read yet: selects there fetch their rows whole.

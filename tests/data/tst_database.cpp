@@ -283,6 +283,70 @@ private slots:
         QCOMPARE(count(u"select count(*) from t where Name is null and At is null"_s), 1);
     }
 
+    // Text an engine cannot keep as it is never leaves the program: PostgreSQL ends a statement's text at a
+    // NUL, SQLite's LIKE ends its pattern there (so a search for it matched every row), and a lone surrogate
+    // comes back as a different character. Writes and searches alike are refused with one clear message.
+    void refusesUnstorableText_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString nul = u"文本中含有空字符 (U+0000), 不能保存, 也不能用来查找."_s;
+        const QString lone = u"文本中含有无效的字符 (不成对的代理项 U+%1), 不能保存, 也不能用来查找."_s;
+        for (const QString& engine : TTestDatabase::Engines()) {
+            auto row = [&](const char* name, const QString& text, const QString& message) {
+                QTest::newRow(qPrintable(engine + u" "_s + QString::fromUtf8(name))) << engine << text << message;
+            };
+            row("NUL alone", QString(QChar(0)), nul);
+            row("NUL inside", u"数据"_s + QChar(0) + u"库"_s, nul);
+            row("NUL at the end", u"abc"_s + QChar(0), nul);
+            row("lone high surrogate", u"a"_s + QChar(0xD834), lone.arg(u"D834"_s));
+            row("lone low surrogate", QChar(0xDD1E) + u"b"_s, lone.arg(u"DD1E"_s));
+            row("pair in the wrong order", QString(QChar(0xDD1E)) + QChar(0xD834), lone.arg(u"DD1E"_s));
+        }
+    }
+    void refusesUnstorableText()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        makeTable();
+        TDatabase& db = Database();
+        const QString insert = u"insert into t(Id, Name) values(:Id, :Name)"_s;
+        QCOMPARE(db.ExecSQL(insert, {MakeParam(u"Id"_s, 1), MakeParam(u"Name"_s, u"数据库原理"_s)}), 1);
+
+        auto refused = [&](const QString& sql, const TDBParameters& params) {
+            try {
+                if (sql.startsWith(u"select"_s))
+                    db.Select(sql, params);
+                else
+                    db.ExecSQL(sql, params);
+            } catch (const EDatabaseError& e) {
+                QCOMPARE(e.DriverMessage(), message);
+                QCOMPARE(e.Sql(), sql);
+                return;
+            }
+            QFAIL(qPrintable(u"the text must be refused: "_s + sql));
+        };
+        refused(insert, {MakeParam(u"Id"_s, 2), MakeParam(u"Name"_s, text)});
+        refused(u"update t set Name=:Name where Id=1"_s, {MakeParam(u"Name"_s, text)});
+        refused(u"select Id from t where Name like :Name"_s, {MakeParam(u"Name"_s, u"%"_s + text + u"%"_s)});
+        refused(u"select Id from t where Name=:Name"_s, {MakeParam(u"Name"_s, text)});
+        if (QTest::currentTestFailed())
+            return;
+
+        // nothing was written, and the connection goes on working
+        QCOMPARE(count(u"select count(*) from t"_s), 1);
+        QCOMPARE(count(u"select count(*) from t where Name=:N"_s, {MakeParam(u"N"_s, u"数据库原理"_s)}), 1);
+        // characters outside the basic plane are two halves of one pair and are kept as they are
+        const QString outside = u"𝄞𠀀 ok"_s;
+        QCOMPARE(db.ExecSQL(insert, {MakeParam(u"Id"_s, 3), MakeParam(u"Name"_s, outside)}), 1);
+        QSqlQuery back = db.Select(u"select Name from t where Id=3"_s);
+        QVERIFY(back.next());
+        QCOMPARE(back.value(0).toString(), outside);
+    }
+
     void transactions_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
     void transactions()
     {

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/ConnectionString.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 
@@ -25,18 +26,14 @@ bool isIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-// Connection-string keys and values, "Key=Value;" pairs; keys compare without letter case.
+// Connection-string keys (in lower case) and their values; the first occurrence of a key counts.
 QHash<QString, QString> parseConnectionString(const QString& text)
 {
     QHash<QString, QString> values;
-    const QStringList parts = text.split(u';');
-    for (const QString& part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = part.left(eq).trimmed().toLower();
-        if (!values.contains(key))
-            values.insert(key, part.mid(eq + 1).trimmed());
+    for (const auto& [key, value] : ConnectionString::Parse(text)) {
+        const QString name = key.toLower();
+        if (!values.contains(name))
+            values.insert(name, value);
     }
     return values;
 }
@@ -522,15 +519,7 @@ QSqlQuery TDatabase::Select(const QString& sql, const TDBParameters& params)
 
 QString TDatabase::ConnectionValue(const QString& key) const
 {
-    const qsizetype at = m_connectionString.indexOf(key, 0, Qt::CaseSensitive);
-    if (at < 0 || key.isEmpty())
-        return QString();
-    const qsizetype start = at + key.size() + 1; // past the "="
-    if (start > m_connectionString.size())
-        return QString();
-    const qsizetype end = m_connectionString.indexOf(u';', start);
-    // Our connection strings end without a ";", so the last value runs to the end.
-    return end < 0 ? m_connectionString.mid(start) : m_connectionString.mid(start, end - start);
+    return ConnectionString::Value(m_connectionString, key);
 }
 
 QString TDatabase::ProviderName() const

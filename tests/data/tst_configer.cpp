@@ -1,5 +1,6 @@
 #include "data/AppPaths.h"
 #include "data/Configer.h"
+#include "data/Database.h"
 #include "data/HttpClient.h"
 #include "data/IniFile.h"
 #include "data/Scramble.h"
@@ -157,6 +158,8 @@ private slots:
 
     void connectionString_data();
     void connectionString();
+    void connectionValuesReadBackExactly_data();
+    void connectionValuesReadBackExactly();
     void defaultFileIgnoresDamagedConnStr();
     void serverKindReadsConnStrOnly();
 
@@ -487,6 +490,58 @@ void tst_Configer::connectionString()
     QCOMPARE(savedConnStr(configPath()), saved);
     QCOMPARE(config.ConnectionString(), connection);
     QCOMPARE(TConfiger(configPath()).ConnectionString(), connection);
+}
+
+void tst_Configer::connectionValuesReadBackExactly_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << u"secret"_s;
+    QTest::newRow("semicolon") << u"a;b"_s;
+    QTest::newRow("a key after a semicolon") << u"x;Schema=other"_s;
+    QTest::newRow("leading blank") << u" pw"_s;
+    QTest::newRow("trailing blank") << u"pw "_s;
+    QTest::newRow("double quotes around") << u"\"q\""_s;
+    QTest::newRow("double quote inside") << u"a\"b;c"_s;
+    QTest::newRow("single quote first") << u"'q"_s;
+    QTest::newRow("equals sign") << u"a=b"_s;
+    QTest::newRow("chinese with blanks") << u" 秘密 口令 "_s;
+}
+
+// Every value typed into the settings comes back exactly from the connection string, and no value adds a
+// key to it.
+void tst_Configer::connectionValuesReadBackExactly()
+{
+    QFETCH(QString, value);
+
+    // Port 1 on the loopback refuses at once; the values are read back from the string and the driver.
+    TDatabase server;
+    QVERIFY(!server.TryConnect(TConfiger::ServerConnectionString(u"127.0.0.1"_s, u"1"_s, value, value, value)));
+    QCOMPARE(server.ProviderName(), TDatabase::ServerProvider);
+    QCOMPARE(server.DataSourceName(), u"127.0.0.1"_s);
+    QCOMPARE(server.ConnectionValue(u"Port"_s), u"1"_s);
+    QCOMPARE(server.ConnectionValue(u"Initial Catalog"_s), value);
+    QCOMPARE(server.ConnectionValue(u"User ID"_s), value);
+    QCOMPARE(server.ConnectionValue(u"Password"_s), value);
+    QCOMPARE(server.ConnectionValue(u"Schema"_s), QString());
+    QCOMPARE(server.Connection().databaseName(), value);
+    QCOMPARE(server.Connection().userName(), value);
+    QCOMPARE(server.Connection().password(), value);
+
+    // A missing file is not created by a plain connect.
+    TDatabase file;
+    const QString path = m_dir->filePath(value);
+    QVERIFY(!file.TryConnect(TConfiger::FileConnectionString(path)));
+    QCOMPARE(file.ProviderName(), TDatabase::FileProvider);
+    QCOMPARE(file.DataSourceName(), path);
+
+    // The saved settings give the same string.
+    TConfiger config(configPath());
+    fillServerSettings(config);
+    config.mssqlPw = value;
+    QVERIFY(config.SaveConfig());
+    QCOMPARE(TConfiger(configPath()).ConnectionString(),
+             TConfiger::ServerConnectionString(u"db.local"_s, u"5433"_s, u"图书馆"_s, u"librarian"_s, value));
 }
 
 void tst_Configer::defaultFileIgnoresDamagedConnStr()

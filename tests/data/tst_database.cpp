@@ -1,3 +1,4 @@
+#include "data/Configer.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"
@@ -5,7 +6,9 @@
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -104,6 +107,92 @@ private slots:
         QCOMPARE(db.DataSourceName(), source);
         QCOMPARE(db.IsSqlServer(), server);
         QCOMPARE(db.Connected(), false);
+    }
+
+    // Connection strings are read key by key: a key is never found inside another key or inside a value,
+    // quoted values come back exactly, and strings stored without quotes read as they always have.
+    void connectionValues_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString hidden = u"Provider=X;Password=\"x;Schema=other\";Port=1"_s;
+        QTest::newRow("plain") << u"Provider=X;Data Source=/srv/a b.db;Port=5433"_s << u"Data Source"_s
+                               << u"/srv/a b.db"_s;
+        QTest::newRow("the last value runs to the end") << u"Provider=X;Port=5433"_s << u"Port"_s << u"5433"_s;
+        QTest::newRow("first occurrence wins") << u"Provider=X;Port=1;Port=2"_s << u"Port"_s << u"1"_s;
+        QTest::newRow("key is the tail of another key")
+            << u"Provider=X;Data Source=/srv/a.db"_s << u"Source"_s << QString();
+        QTest::newRow("key text inside a value")
+            << u"Provider=X;Password=Port=1;Port=5433"_s << u"Port"_s << u"5433"_s;
+        QTest::newRow("keys ignore letter case and blanks") << u"Provider=X; port = 7 "_s << u"Port"_s << u"7"_s;
+        QTest::newRow("quoted semicolon") << hidden << u"Password"_s << u"x;Schema=other"_s;
+        QTest::newRow("quoted value adds no key") << hidden << u"Schema"_s << QString();
+        QTest::newRow("after a quoted value") << hidden << u"Port"_s << u"1"_s;
+        QTest::newRow("quoted blanks kept") << u"Provider=X;Password=\" a b \""_s << u"Password"_s << u" a b "_s;
+        QTest::newRow("doubled quote") << u"Provider=X;Password=\"say \"\"hi\"\"\";Port=1"_s << u"Password"_s
+                                       << u"say \"hi\""_s;
+        QTest::newRow("single quotes") << u"Provider=X;Password='a;b' ;Port=1"_s << u"Password"_s << u"a;b"_s;
+        QTest::newRow("stored quote inside a value") << u"Provider=X;Password=a\"b;Port=1"_s << u"Password"_s
+                                                     << u"a\"b"_s;
+        QTest::newRow("stored unclosed quote") << u"Provider=X;Password=\"ab;Port=1"_s << u"Password"_s
+                                               << u"\"ab"_s;
+        QTest::newRow("stored equals sign") << u"Provider=X;Password=a=b;Port=1"_s << u"Password"_s << u"a=b"_s;
+    }
+    void connectionValues()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TDatabase db;
+        QVERIFY(!db.TryConnect(connection)); // an unknown provider: nothing is reached
+        QCOMPARE(db.ConnectionValue(key), value);
+        QCOMPARE(db.ConnectionValue(key).isNull(), value.isNull());
+    }
+
+    // Values that need quoting reach the engine exactly: a database file whose path holds ";" and blanks is
+    // made where it was named, and a server password holding ";Schema=" is a password and nothing else.
+    void connectsWithQuotedValues_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void connectsWithQuotedValues()
+    {
+        QFETCH(QString, engine);
+        QString error;
+        if (engine == TTestDatabase::SQLite) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(u"a;Provider=x/ 书 库.db "_s);
+            TDatabase db;
+            QVERIFY2(db.TryConnect(TConfiger::FileConnectionString(file), &error, true), qPrintable(error));
+            db.Execute(u"create table x(a integer)"_s);
+            QCOMPARE(db.ProviderName(), TDatabase::FileProvider);
+            QCOMPARE(db.DataSourceName(), file);
+            QVERIFY(QFileInfo(file).isFile());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{u"a;Provider=x"_s});
+            return;
+        }
+        // The server's own settings, rebuilt the way the configuration builds them, still connect.
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        const QString host = Database().ConnectionValue(u"Data Source"_s);
+        const QString port = Database().ConnectionValue(u"Port"_s);
+        const QString catalog = Database().ConnectionValue(u"Initial Catalog"_s);
+        const QString user = Database().ConnectionValue(u"User ID"_s);
+        const QString password = Database().ConnectionValue(u"Password"_s);
+        TDatabase rebuilt;
+        QVERIFY2(rebuilt.TryConnect(TConfiger::ServerConnectionString(host, port, catalog, user, password), &error),
+                 qPrintable(error));
+
+        const QString tricky = u" x;Schema=other "_s;
+        TDatabase db;
+        const bool connected = db.TryConnect(TConfiger::ServerConnectionString(host, port, catalog, user, tricky));
+        QCOMPARE(db.Connection().password(), tricky);
+        QCOMPARE(db.Connection().hostName(), host);
+        QCOMPARE(db.ConnectionValue(u"Schema"_s), QString());
+        // A server that does not ask for the password lets it in: the search path is still the usual one.
+        if (connected) {
+            QSqlQuery path = db.Select(u"show search_path"_s);
+            QVERIFY(path.next());
+            QVERIFY2(!path.value(0).toString().contains(u"other"_s), qPrintable(path.value(0).toString()));
+        }
     }
 
     void connectFailures_data()

@@ -149,6 +149,9 @@ private slots:
     void saveLoadRoundTrip();
     void writtenFileLayout();
     void saveKeepsOtherLines();
+    void leadingByteOrderMarks_data();
+    void leadingByteOrderMarks();
+    void duplicateSections();
     void filesAreOwnerOnly_data();
     void filesAreOwnerOnly();
     void saveRefusesInvalidSettings_data();
@@ -344,6 +347,78 @@ void tst_Configer::saveKeepsOtherLines()
     QCOMPARE(lines.mid(0, head.size()), head);
     QVERIFY(lines.at(lines.size() - 2).startsWith("ConnStr="));
     QCOMPARE(TConfiger::ReadLastLoginId(configPath()), u"张三"_s);
+}
+
+void tst_Configer::leadingByteOrderMarks_data()
+{
+    QTest::addColumn<int>("marks");
+
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+// Editors that save "UTF-8 with signature" over a file that already has one stack the marks up.
+void tst_Configer::leadingByteOrderMarks()
+{
+    QFETCH(int, marks);
+    writeFile(configPath(), QByteArray("\xEF\xBB\xBF").repeated(marks)
+                                + "[db]\nmssqlServer=old.host\nmssqlPort=5433\nproviderIdx=0\n");
+    TConfiger config(configPath());
+    QCOMPARE(config.mssqlServer, u"old.host"_s);
+    QCOMPARE(config.mssqlPort, 5433);
+
+    // The save changes the section it read; no second one appears to shadow it.
+    config.mssqlServer = u"new.host"_s;
+    QVERIFY(config.SaveConfig());
+    QCOMPARE(TConfiger(configPath()).mssqlServer, u"new.host"_s);
+    QVERIFY(TConfiger(configPath()).ConnectionString().contains(u"Data Source=new.host;"_s));
+    const QByteArray content = readFile(configPath());
+    QCOMPARE(content.count("[db]"), 1);
+    QVERIFY(!content.contains("old.host"));
+}
+
+// A file with one section twice (a hand edit, or a save by a version that did not see the first) reads
+// as one section and is saved as one, so the value read is always the value written.
+void tst_Configer::duplicateSections()
+{
+    writeFile(configPath(), "[db]\n"
+                            "mssqlServer=first.host\n"
+                            "mssqlPort=5433\n"
+                            "\n"
+                            "[Login]\n"
+                            "LastLoginId=sa\n"
+                            "\n"
+                            "[DB]\n"
+                            "; kept\n"
+                            "mssqlServer=second.host\n"
+                            "dipUser=reader01\n"
+                            "\n"
+                            "[login]\n"
+                            "LastLoginId=stale\n");
+    TConfiger config(configPath());
+    QCOMPARE(config.mssqlServer, u"first.host"_s);
+    QCOMPARE(config.mssqlPort, 5433);
+    QCOMPARE(config.dipUser, u"reader01"_s);
+    QCOMPARE(TConfiger::ReadLastLoginId(configPath()), u"sa"_s);
+
+    config.mssqlServer = u"new.host"_s;
+    config.dipUser = u"reader02"_s;
+    QVERIFY(config.SaveConfig());
+    QVERIFY(TConfiger::WriteLastLoginId(configPath(), u"张三"_s));
+    const TConfiger loaded(configPath());
+    QCOMPARE(loaded.mssqlServer, u"new.host"_s);
+    QCOMPARE(loaded.dipUser, u"reader02"_s);
+    QCOMPARE(TConfiger::ReadLastLoginId(configPath()), u"张三"_s);
+
+    const QList<QByteArray> lines = readFile(configPath()).split('\n');
+    QCOMPARE(lines.mid(0, 5), (QList<QByteArray>{"[db]", "mssqlServer=new.host", "mssqlPort=5433", "; kept",
+                                                 "dipUser=reader02"}));
+    QCOMPARE(lines.count("[db]") + lines.count("[DB]"), 1);
+    QCOMPARE(lines.count("[Login]") + lines.count("[login]"), 1);
+    QVERIFY(!readFile(configPath()).contains("second.host"));
+    QVERIFY(!readFile(configPath()).contains("stale"));
 }
 
 void tst_Configer::filesAreOwnerOnly_data()

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -119,6 +120,51 @@ QString unstorableText(const QString& text)
                 QString::number(c.unicode(), 16).toUpper());
     }
     return {};
+}
+
+// The database file holds password hashes and readers' personal details: it, the files SQLite keeps
+// beside it and the folders made for it are for the user alone.
+constexpr QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Makes `folder` and each missing folder above it, every new one private to the user. Folders that
+// exist already are left as they are: the file's own mode protects it there.
+bool makePrivateFolders(const QString& folder)
+{
+    QStringList missing;
+    QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& path : std::as_const(missing)) {
+        // Another program may make the same folder at the same moment.
+        if (!QDir().mkdir(path, kPrivateFolder) && !QFileInfo(path).isDir())
+            return false;
+    }
+    return true;
+}
+
+// SQLite makes a new database file with the usual umask, readable by everyone, and its journal, -wal
+// and -shm files take the database file's mode; a file made by an earlier version is readable by
+// everyone too. Any of them open to the group or others is closed to them here, right after opening and
+// before anything is written. A file of another user cannot be changed and stays as it is.
+void keepPrivate(const QString& file)
+{
+    for (const QString& path : {file, file + u"-wal"_s, file + u"-shm"_s, file + u"-journal"_s}) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        const QFileDevice::Permissions mode = info.permissions();
+        if (mode & kGroupOrOther)
+            QFile::setPermissions(path, mode & ~kGroupOrOther);
+    }
 }
 
 QString driverMessage(const QSqlError& error)
@@ -255,7 +301,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         if (!file.exists()) {
             if (!createFile)
                 return fail(u"数据库文件不存在: %1"_s.arg(QDir::toNativeSeparators(source)));
-            if (!QDir().mkpath(file.absolutePath()))
+            if (!makePrivateFolders(file.absolutePath()))
                 return fail(u"无法创建文件夹: %1"_s.arg(QDir::toNativeSeparators(file.absolutePath())));
         } else {
             if (!file.isFile())
@@ -273,6 +319,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         m_connectionName = name;
         if (!db.open())
             return fail(driverMessage(db.lastError()));
+        keepPrivate(source);
         QSqlQuery probe(db);
         if (!probe.exec(u"select count(*) from sqlite_master"_s)) {
             const QString message = driverMessage(probe.lastError());

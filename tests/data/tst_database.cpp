@@ -9,11 +9,36 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QFileDevice::Permissions GroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OwnerBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The owner's and everybody else's bits of a file's mode, as "rw-" and "---", so a failure shows the mode.
+QString modeOf(const QString& path)
+{
+    const QFileDevice::Permissions p = QFileInfo(path).permissions() & (OwnerBits | GroupOrOther);
+    QString mode;
+    const QFileDevice::Permission bits[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+                                            QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                                            QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
+    const char16_t letters[] = u"rwxrwxrwx";
+    for (int i = 0; i < 9; ++i)
+        mode += p.testFlag(bits[i]) ? QChar(letters[i]) : u'-';
+    return mode;
+}
+
+} // namespace
 
 class TestDatabase : public QObject
 {
@@ -254,6 +279,41 @@ private slots:
         QVERIFY(!db.TryConnect(u"Provider=QSQLITE;Data Source=%1"_s.arg(file), &error));
         QVERIFY(!error.isEmpty());
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The database holds password hashes and readers' personal details: its file, the files SQLite keeps
+    // beside it and the folders made for it are the user's alone, and an older file readable by others is
+    // closed on connect.
+    void databaseFilesArePrivate()
+    {
+        const mode_t previous = ::umask(022);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"new/data"_s);
+        const QString file = folder + u"/library.db"_s;
+        const QStringList files{file, file + u"-wal"_s, file + u"-shm"_s};
+        TDatabase first;
+        QVERIFY(first.TryConnect(TConfiger::FileConnectionString(file), nullptr, true));
+        first.Execute(u"create table x(a integer)"_s);
+        first.Execute(u"insert into x(a) values(1)"_s);
+        for (const QString& made : {dir.filePath(u"new"_s), folder})
+            QCOMPARE(modeOf(made), u"rwx------"_s);
+        for (const QString& path : files) {
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+            QCOMPARE(modeOf(path), u"rw-------"_s);
+        }
+
+        // a database made before, readable by everyone, while another connection keeps its log files
+        for (const QString& path : files)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        TDatabase second;
+        QVERIFY(second.TryConnect(TConfiger::FileConnectionString(file)));
+        for (const QString& path : files)
+            QCOMPARE(modeOf(path), u"rw-------"_s);
+        QSqlQuery rows = second.Select(u"select count(*) from x"_s);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 1);
     }
 
     void updateThenInsertByRowsAffected_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

@@ -1,5 +1,7 @@
 #include "data/ConnectionString.h"
 
+#include <QStringList>
+
 using namespace Qt::StringLiterals;
 
 namespace ConnectionString {
@@ -48,9 +50,9 @@ QString Quote(const QString& value)
 {
     // Unquoted values end at a ";", lose their outer blanks, and a leading quote would start a quoted
     // one. Anything else is written as it is, so strings of ordinary values look as they always have.
-    const bool plain = !value.contains(u';')
-                       && (value.isEmpty()
-                           || (!value.front().isSpace() && !value.back().isSpace() && !isQuote(value.front())));
+    const bool plain =
+        !value.contains(u';') &&
+        (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace() && !isQuote(value.front())));
     if (plain)
         return value;
     QString quoted = value;

@@ -126,9 +126,9 @@ QString unstorableText(const QString& text)
 // beside it and the folders made for it are for the user alone.
 constexpr QFileDevice::Permissions kPrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Makes `folder` and each missing folder above it, every new one private to the user. Folders that
 // exist already are left as they are: the file's own mode protects it there.

@@ -112,9 +112,8 @@ void TIniFile::mergeDuplicateSections()
     for (qsizetype i = 1; i < m_sections.size();) {
         const RSection& later = m_sections[i];
         qsizetype first = 0;
-        while (first < i
-               && !(m_sections[first].HasHeader && later.HasHeader
-                    && sameName(m_sections[first].Name, QString::fromUtf8(later.Name))))
+        while (first < i && !(m_sections[first].HasHeader && later.HasHeader &&
+                              sameName(m_sections[first].Name, QString::fromUtf8(later.Name))))
             ++first;
         if (first == i) {
             ++i;
@@ -128,10 +127,10 @@ void TIniFile::mergeDuplicateSections()
         while (at > 0 && isBlankLine(target.Lines[at - 1]))
             --at;
         for (const RLine& line : moved) {
-            const bool known = !line.Key.isEmpty()
-                               && std::any_of(target.Lines.cbegin(), target.Lines.cend(), [&line](const RLine& held) {
-                                      return !held.Key.isEmpty() && sameName(held.Key, QString::fromUtf8(line.Key));
-                                  });
+            const bool known = !line.Key.isEmpty() &&
+                               std::any_of(target.Lines.cbegin(), target.Lines.cend(), [&line](const RLine& held) {
+                                   return !held.Key.isEmpty() && sameName(held.Key, QString::fromUtf8(line.Key));
+                               });
             if (!known)
                 target.Lines.insert(at++, line);
         }

@@ -1,6 +1,7 @@
 #include "data/Configer.h"
 
 #include "data/AppPaths.h"
+#include "data/ConnectionString.h"
 #include "data/Database.h"
 #include "data/HttpClient.h"
 #include "data/IniFile.h"
@@ -230,12 +231,17 @@ QString TConfiger::PortError()
 
 QString TConfiger::FileConnectionString(const QString& file)
 {
-    return u"Provider=%1;Data Source=%2"_s.arg(TDatabase::FileProvider, file);
+    return ConnectionString::Join({{u"Provider"_s, TDatabase::FileProvider}, {u"Data Source"_s, file}});
 }
 
 QString TConfiger::ServerConnectionString(const QString& host, const QString& port, const QString& database,
                                           const QString& user, const QString& password)
 {
-    return u"Provider=%1;Data Source=%2;Port=%3;Initial Catalog=%4;User ID=%5;Password=%6"_s.arg(
-        TDatabase::ServerProvider, host, port, database, user, password);
+    // Quoted where needed: a ";" in a typed value must not end it and start a key of its own.
+    return ConnectionString::Join({{u"Provider"_s, TDatabase::ServerProvider},
+                                   {u"Data Source"_s, host},
+                                   {u"Port"_s, port},
+                                   {u"Initial Catalog"_s, database},
+                                   {u"User ID"_s, user},
+                                   {u"Password"_s, password}});
 }

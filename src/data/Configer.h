@@ -54,6 +54,8 @@ public:
     static std::optional<int> ParsePort(const QString& text, QString* error = nullptr);
     static QString PortError();
 
+    // The "Key=Value;" strings the database connects with; values that need it are quoted, so each reads
+    // back exactly through TDatabase::ConnectionValue.
     static QString FileConnectionString(const QString& file);
     static QString ServerConnectionString(const QString& host, const QString& port, const QString& database,
                                           const QString& user, const QString& password);

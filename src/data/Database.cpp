@@ -1,10 +1,12 @@
 #include "data/Database.h"
 
+#include "data/ConnectionString.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -25,18 +27,14 @@ bool isIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-// Connection-string keys and values, "Key=Value;" pairs; keys compare without letter case.
+// Connection-string keys (in lower case) and their values; the first occurrence of a key counts.
 QHash<QString, QString> parseConnectionString(const QString& text)
 {
     QHash<QString, QString> values;
-    const QStringList parts = text.split(u';');
-    for (const QString& part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = part.left(eq).trimmed().toLower();
-        if (!values.contains(key))
-            values.insert(key, part.mid(eq + 1).trimmed());
+    for (const auto& [key, value] : ConnectionString::Parse(text)) {
+        const QString name = key.toLower();
+        if (!values.contains(name))
+            values.insert(name, value);
     }
     return values;
 }
@@ -102,6 +100,71 @@ TParsedSql parsePlaceholders(const QString& sql)
         ++i;
     }
     return parsed;
+}
+
+// Why a text cannot be bound, or empty when it can. PostgreSQL's client library ends a statement's text
+// at a NUL, SQLite's LIKE ends its pattern there (a search for "%<NUL>%" found every row), and a lone
+// half of a surrogate pair is no character at all: each engine stores something else in its place.
+QString unstorableText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull())
+            return u"文本中含有空字符 (U+0000), 不能保存, 也不能用来查找."_s;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return u"文本中含有无效的字符 (不成对的代理项 U+%1), 不能保存, 也不能用来查找."_s.arg(
+                QString::number(c.unicode(), 16).toUpper());
+    }
+    return {};
+}
+
+// The database file holds password hashes and readers' personal details: it, the files SQLite keeps
+// beside it and the folders made for it are for the user alone.
+constexpr QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Makes `folder` and each missing folder above it, every new one private to the user. Folders that
+// exist already are left as they are: the file's own mode protects it there.
+bool makePrivateFolders(const QString& folder)
+{
+    QStringList missing;
+    QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& path : std::as_const(missing)) {
+        // Another program may make the same folder at the same moment.
+        if (!QDir().mkdir(path, kPrivateFolder) && !QFileInfo(path).isDir())
+            return false;
+    }
+    return true;
+}
+
+// SQLite makes a new database file with the usual umask, readable by everyone, and its journal, -wal
+// and -shm files take the database file's mode; a file made by an earlier version is readable by
+// everyone too. Any of them open to the group or others is closed to them here, right after opening and
+// before anything is written. A file of another user cannot be changed and stays as it is.
+void keepPrivate(const QString& file)
+{
+    for (const QString& path : {file, file + u"-wal"_s, file + u"-shm"_s, file + u"-journal"_s}) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        const QFileDevice::Permissions mode = info.permissions();
+        if (mode & kGroupOrOther)
+            QFile::setPermissions(path, mode & ~kGroupOrOther);
+    }
 }
 
 QString driverMessage(const QSqlError& error)
@@ -238,7 +301,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         if (!file.exists()) {
             if (!createFile)
                 return fail(u"数据库文件不存在: %1"_s.arg(QDir::toNativeSeparators(source)));
-            if (!QDir().mkpath(file.absolutePath()))
+            if (!makePrivateFolders(file.absolutePath()))
                 return fail(u"无法创建文件夹: %1"_s.arg(QDir::toNativeSeparators(file.absolutePath())));
         } else {
             if (!file.isFile())
@@ -256,6 +319,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         m_connectionName = name;
         if (!db.open())
             return fail(driverMessage(db.lastError()));
+        keepPrivate(source);
         QSqlQuery probe(db);
         if (!probe.exec(u"select count(*) from sqlite_master"_s)) {
             const QString message = driverMessage(probe.lastError());
@@ -399,6 +463,15 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
     for (const TxDBParameter& p : blobs)
         if (!inStatement(p.Name))
             raise(u"参数 %1 没有找到"_s.arg(p.Name), sql);
+    // Typed text the engines cannot keep is refused before the statement is prepared or sent: a write
+    // would store something else and a search would match the wrong rows.
+    for (const TDBParameter& p : params) {
+        if (p.Value.typeId() != QMetaType::QString)
+            continue;
+        const QString fault = unstorableText(p.Value.toString());
+        if (!fault.isEmpty())
+            raise(fault, sql);
+    }
 
     // A forward-only select on PostgreSQL streams its rows one by one, and the next statement on the
     // connection throws away what the caller has not read yet: selects there fetch their rows whole.
@@ -493,15 +566,7 @@ QSqlQuery TDatabase::Select(const QString& sql, const TDBParameters& params)
 
 QString TDatabase::ConnectionValue(const QString& key) const
 {
-    const qsizetype at = m_connectionString.indexOf(key, 0, Qt::CaseSensitive);
-    if (at < 0 || key.isEmpty())
-        return QString();
-    const qsizetype start = at + key.size() + 1; // past the "="
-    if (start > m_connectionString.size())
-        return QString();
-    const qsizetype end = m_connectionString.indexOf(u';', start);
-    // Our connection strings end without a ";", so the last value runs to the end.
-    return end < 0 ? m_connectionString.mid(start) : m_connectionString.mid(start, end - start);
+    return ConnectionString::Value(m_connectionString, key);
 }
 
 QString TDatabase::ProviderName() const

@@ -51,7 +51,8 @@ public:
     // Runs a select and returns the executed forward-only query. Raises as ExecSQL.
     QSqlQuery Select(const QString& sql, const TDBParameters& params = {});
 
-    // Connection-string keys, read the way the dialogs and backup expect (first exact occurrence).
+    // The value of a connection-string key as the connection uses it: keys compare without letter case,
+    // the first occurrence counts, a quoted value comes back without its quotes. Null without the key.
     QString ConnectionValue(const QString& key) const;
     QString ProviderName() const;
     QString DataSourceName() const;

@@ -77,7 +77,8 @@ void TIniFile::Parse(const QByteArray& data)
     m_sections.clear();
     m_sections.append(RSection{});
     QByteArray text = data;
-    if (text.startsWith("\xEF\xBB\xBF"))
+    // An editor that saves "UTF-8 with signature" over a file that already has one adds another mark.
+    while (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
     QList<QByteArray> lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -98,6 +99,42 @@ void TIniFile::Parse(const QByteArray& data)
             entry.Value = decodeValue(line.mid(equals + 1));
         }
         m_sections.last().Lines.append(entry);
+    }
+    mergeDuplicateSections();
+}
+
+void TIniFile::mergeDuplicateSections()
+{
+    // A section that appears twice (a hand edit, or a save by a version that did not see the first) would
+    // have its later copy shadowed for some keys and not others, and a save would change only the first.
+    // The later copy's lines join the first; a key the first already holds is dropped, since the first is
+    // what every read has found.
+    for (qsizetype i = 1; i < m_sections.size();) {
+        const RSection& later = m_sections[i];
+        qsizetype first = 0;
+        while (first < i && !(m_sections[first].HasHeader && later.HasHeader &&
+                              sameName(m_sections[first].Name, QString::fromUtf8(later.Name))))
+            ++first;
+        if (first == i) {
+            ++i;
+            continue;
+        }
+        QList<RLine> moved = later.Lines;
+        while (!moved.isEmpty() && isBlankLine(moved.last()))
+            moved.removeLast();
+        RSection& target = m_sections[first];
+        qsizetype at = target.Lines.size();
+        while (at > 0 && isBlankLine(target.Lines[at - 1]))
+            --at;
+        for (const RLine& line : moved) {
+            const bool known = !line.Key.isEmpty() &&
+                               std::any_of(target.Lines.cbegin(), target.Lines.cend(), [&line](const RLine& held) {
+                                   return !held.Key.isEmpty() && sameName(held.Key, QString::fromUtf8(line.Key));
+                               });
+            if (!known)
+                target.Lines.insert(at++, line);
+        }
+        m_sections.removeAt(i);
     }
 }
 

@@ -8,7 +8,8 @@
 // An INI file kept as raw bytes. Values are never re-encoded, so scrambled values (which need not be
 // valid UTF-8) come back byte for byte; sections and keys keep their order, and lines the program
 // does not change (comments, keys of other parts) are written back as they were. Section and key
-// names compare without regard to letter case, and the first occurrence wins.
+// names compare without regard to letter case, and the first occurrence wins; a section that appears
+// again is merged into the first on reading, so a save leaves one section of each name.
 class TIniFile
 {
 public:
@@ -44,6 +45,7 @@ private:
     };
 
     static bool isBlankLine(const RLine& line);
+    void mergeDuplicateSections();
     const RSection* findSection(const QString& name) const;
 
     QList<RSection> m_sections;

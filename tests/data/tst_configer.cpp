@@ -1,5 +1,6 @@
 #include "data/AppPaths.h"
 #include "data/Configer.h"
+#include "data/Database.h"
 #include "data/HttpClient.h"
 #include "data/IniFile.h"
 #include "data/Scramble.h"
@@ -148,6 +149,9 @@ private slots:
     void saveLoadRoundTrip();
     void writtenFileLayout();
     void saveKeepsOtherLines();
+    void leadingByteOrderMarks_data();
+    void leadingByteOrderMarks();
+    void duplicateSections();
     void filesAreOwnerOnly_data();
     void filesAreOwnerOnly();
     void saveRefusesInvalidSettings_data();
@@ -157,6 +161,8 @@ private slots:
 
     void connectionString_data();
     void connectionString();
+    void connectionValuesReadBackExactly_data();
+    void connectionValuesReadBackExactly();
     void defaultFileIgnoresDamagedConnStr();
     void serverKindReadsConnStrOnly();
 
@@ -343,6 +349,78 @@ void tst_Configer::saveKeepsOtherLines()
     QCOMPARE(TConfiger::ReadLastLoginId(configPath()), u"张三"_s);
 }
 
+void tst_Configer::leadingByteOrderMarks_data()
+{
+    QTest::addColumn<int>("marks");
+
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+// Editors that save "UTF-8 with signature" over a file that already has one stack the marks up.
+void tst_Configer::leadingByteOrderMarks()
+{
+    QFETCH(int, marks);
+    writeFile(configPath(), QByteArray("\xEF\xBB\xBF").repeated(marks)
+                                + "[db]\nmssqlServer=old.host\nmssqlPort=5433\nproviderIdx=0\n");
+    TConfiger config(configPath());
+    QCOMPARE(config.mssqlServer, u"old.host"_s);
+    QCOMPARE(config.mssqlPort, 5433);
+
+    // The save changes the section it read; no second one appears to shadow it.
+    config.mssqlServer = u"new.host"_s;
+    QVERIFY(config.SaveConfig());
+    QCOMPARE(TConfiger(configPath()).mssqlServer, u"new.host"_s);
+    QVERIFY(TConfiger(configPath()).ConnectionString().contains(u"Data Source=new.host;"_s));
+    const QByteArray content = readFile(configPath());
+    QCOMPARE(content.count("[db]"), 1);
+    QVERIFY(!content.contains("old.host"));
+}
+
+// A file with one section twice (a hand edit, or a save by a version that did not see the first) reads
+// as one section and is saved as one, so the value read is always the value written.
+void tst_Configer::duplicateSections()
+{
+    writeFile(configPath(), "[db]\n"
+                            "mssqlServer=first.host\n"
+                            "mssqlPort=5433\n"
+                            "\n"
+                            "[Login]\n"
+                            "LastLoginId=sa\n"
+                            "\n"
+                            "[DB]\n"
+                            "; kept\n"
+                            "mssqlServer=second.host\n"
+                            "dipUser=reader01\n"
+                            "\n"
+                            "[login]\n"
+                            "LastLoginId=stale\n");
+    TConfiger config(configPath());
+    QCOMPARE(config.mssqlServer, u"first.host"_s);
+    QCOMPARE(config.mssqlPort, 5433);
+    QCOMPARE(config.dipUser, u"reader01"_s);
+    QCOMPARE(TConfiger::ReadLastLoginId(configPath()), u"sa"_s);
+
+    config.mssqlServer = u"new.host"_s;
+    config.dipUser = u"reader02"_s;
+    QVERIFY(config.SaveConfig());
+    QVERIFY(TConfiger::WriteLastLoginId(configPath(), u"张三"_s));
+    const TConfiger loaded(configPath());
+    QCOMPARE(loaded.mssqlServer, u"new.host"_s);
+    QCOMPARE(loaded.dipUser, u"reader02"_s);
+    QCOMPARE(TConfiger::ReadLastLoginId(configPath()), u"张三"_s);
+
+    const QList<QByteArray> lines = readFile(configPath()).split('\n');
+    QCOMPARE(lines.mid(0, 5), (QList<QByteArray>{"[db]", "mssqlServer=new.host", "mssqlPort=5433", "; kept",
+                                                 "dipUser=reader02"}));
+    QCOMPARE(lines.count("[db]") + lines.count("[DB]"), 1);
+    QCOMPARE(lines.count("[Login]") + lines.count("[login]"), 1);
+    QVERIFY(!readFile(configPath()).contains("second.host"));
+    QVERIFY(!readFile(configPath()).contains("stale"));
+}
+
 void tst_Configer::filesAreOwnerOnly_data()
 {
     QTest::addColumn<bool>("existing");
@@ -487,6 +565,58 @@ void tst_Configer::connectionString()
     QCOMPARE(savedConnStr(configPath()), saved);
     QCOMPARE(config.ConnectionString(), connection);
     QCOMPARE(TConfiger(configPath()).ConnectionString(), connection);
+}
+
+void tst_Configer::connectionValuesReadBackExactly_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << u"secret"_s;
+    QTest::newRow("semicolon") << u"a;b"_s;
+    QTest::newRow("a key after a semicolon") << u"x;Schema=other"_s;
+    QTest::newRow("leading blank") << u" pw"_s;
+    QTest::newRow("trailing blank") << u"pw "_s;
+    QTest::newRow("double quotes around") << u"\"q\""_s;
+    QTest::newRow("double quote inside") << u"a\"b;c"_s;
+    QTest::newRow("single quote first") << u"'q"_s;
+    QTest::newRow("equals sign") << u"a=b"_s;
+    QTest::newRow("chinese with blanks") << u" 秘密 口令 "_s;
+}
+
+// Every value typed into the settings comes back exactly from the connection string, and no value adds a
+// key to it.
+void tst_Configer::connectionValuesReadBackExactly()
+{
+    QFETCH(QString, value);
+
+    // Port 1 on the loopback refuses at once; the values are read back from the string and the driver.
+    TDatabase server;
+    QVERIFY(!server.TryConnect(TConfiger::ServerConnectionString(u"127.0.0.1"_s, u"1"_s, value, value, value)));
+    QCOMPARE(server.ProviderName(), TDatabase::ServerProvider);
+    QCOMPARE(server.DataSourceName(), u"127.0.0.1"_s);
+    QCOMPARE(server.ConnectionValue(u"Port"_s), u"1"_s);
+    QCOMPARE(server.ConnectionValue(u"Initial Catalog"_s), value);
+    QCOMPARE(server.ConnectionValue(u"User ID"_s), value);
+    QCOMPARE(server.ConnectionValue(u"Password"_s), value);
+    QCOMPARE(server.ConnectionValue(u"Schema"_s), QString());
+    QCOMPARE(server.Connection().databaseName(), value);
+    QCOMPARE(server.Connection().userName(), value);
+    QCOMPARE(server.Connection().password(), value);
+
+    // A missing file is not created by a plain connect.
+    TDatabase file;
+    const QString path = m_dir->filePath(value);
+    QVERIFY(!file.TryConnect(TConfiger::FileConnectionString(path)));
+    QCOMPARE(file.ProviderName(), TDatabase::FileProvider);
+    QCOMPARE(file.DataSourceName(), path);
+
+    // The saved settings give the same string.
+    TConfiger config(configPath());
+    fillServerSettings(config);
+    config.mssqlPw = value;
+    QVERIFY(config.SaveConfig());
+    QCOMPARE(TConfiger(configPath()).ConnectionString(),
+             TConfiger::ServerConnectionString(u"db.local"_s, u"5433"_s, u"图书馆"_s, u"librarian"_s, value));
 }
 
 void tst_Configer::defaultFileIgnoresDamagedConnStr()

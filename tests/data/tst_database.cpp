@@ -1,3 +1,4 @@
+#include "data/Configer.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"
@@ -5,12 +6,39 @@
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QFileDevice::Permissions GroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OwnerBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The owner's and everybody else's bits of a file's mode, as "rw-" and "---", so a failure shows the mode.
+QString modeOf(const QString& path)
+{
+    const QFileDevice::Permissions p = QFileInfo(path).permissions() & (OwnerBits | GroupOrOther);
+    QString mode;
+    const QFileDevice::Permission bits[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+                                            QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                                            QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
+    const char16_t letters[] = u"rwxrwxrwx";
+    for (int i = 0; i < 9; ++i)
+        mode += p.testFlag(bits[i]) ? QChar(letters[i]) : u'-';
+    return mode;
+}
+
+} // namespace
 
 class TestDatabase : public QObject
 {
@@ -106,6 +134,92 @@ private slots:
         QCOMPARE(db.Connected(), false);
     }
 
+    // Connection strings are read key by key: a key is never found inside another key or inside a value,
+    // quoted values come back exactly, and strings stored without quotes read as they always have.
+    void connectionValues_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString hidden = u"Provider=X;Password=\"x;Schema=other\";Port=1"_s;
+        QTest::newRow("plain") << u"Provider=X;Data Source=/srv/a b.db;Port=5433"_s << u"Data Source"_s
+                               << u"/srv/a b.db"_s;
+        QTest::newRow("the last value runs to the end") << u"Provider=X;Port=5433"_s << u"Port"_s << u"5433"_s;
+        QTest::newRow("first occurrence wins") << u"Provider=X;Port=1;Port=2"_s << u"Port"_s << u"1"_s;
+        QTest::newRow("key is the tail of another key")
+            << u"Provider=X;Data Source=/srv/a.db"_s << u"Source"_s << QString();
+        QTest::newRow("key text inside a value")
+            << u"Provider=X;Password=Port=1;Port=5433"_s << u"Port"_s << u"5433"_s;
+        QTest::newRow("keys ignore letter case and blanks") << u"Provider=X; port = 7 "_s << u"Port"_s << u"7"_s;
+        QTest::newRow("quoted semicolon") << hidden << u"Password"_s << u"x;Schema=other"_s;
+        QTest::newRow("quoted value adds no key") << hidden << u"Schema"_s << QString();
+        QTest::newRow("after a quoted value") << hidden << u"Port"_s << u"1"_s;
+        QTest::newRow("quoted blanks kept") << u"Provider=X;Password=\" a b \""_s << u"Password"_s << u" a b "_s;
+        QTest::newRow("doubled quote") << u"Provider=X;Password=\"say \"\"hi\"\"\";Port=1"_s << u"Password"_s
+                                       << u"say \"hi\""_s;
+        QTest::newRow("single quotes") << u"Provider=X;Password='a;b' ;Port=1"_s << u"Password"_s << u"a;b"_s;
+        QTest::newRow("stored quote inside a value") << u"Provider=X;Password=a\"b;Port=1"_s << u"Password"_s
+                                                     << u"a\"b"_s;
+        QTest::newRow("stored unclosed quote") << u"Provider=X;Password=\"ab;Port=1"_s << u"Password"_s
+                                               << u"\"ab"_s;
+        QTest::newRow("stored equals sign") << u"Provider=X;Password=a=b;Port=1"_s << u"Password"_s << u"a=b"_s;
+    }
+    void connectionValues()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TDatabase db;
+        QVERIFY(!db.TryConnect(connection)); // an unknown provider: nothing is reached
+        QCOMPARE(db.ConnectionValue(key), value);
+        QCOMPARE(db.ConnectionValue(key).isNull(), value.isNull());
+    }
+
+    // Values that need quoting reach the engine exactly: a database file whose path holds ";" and blanks is
+    // made where it was named, and a server password holding ";Schema=" is a password and nothing else.
+    void connectsWithQuotedValues_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void connectsWithQuotedValues()
+    {
+        QFETCH(QString, engine);
+        QString error;
+        if (engine == TTestDatabase::SQLite) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(u"a;Provider=x/ 书 库.db "_s);
+            TDatabase db;
+            QVERIFY2(db.TryConnect(TConfiger::FileConnectionString(file), &error, true), qPrintable(error));
+            db.Execute(u"create table x(a integer)"_s);
+            QCOMPARE(db.ProviderName(), TDatabase::FileProvider);
+            QCOMPARE(db.DataSourceName(), file);
+            QVERIFY(QFileInfo(file).isFile());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{u"a;Provider=x"_s});
+            return;
+        }
+        // The server's own settings, rebuilt the way the configuration builds them, still connect.
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        const QString host = Database().ConnectionValue(u"Data Source"_s);
+        const QString port = Database().ConnectionValue(u"Port"_s);
+        const QString catalog = Database().ConnectionValue(u"Initial Catalog"_s);
+        const QString user = Database().ConnectionValue(u"User ID"_s);
+        const QString password = Database().ConnectionValue(u"Password"_s);
+        TDatabase rebuilt;
+        QVERIFY2(rebuilt.TryConnect(TConfiger::ServerConnectionString(host, port, catalog, user, password), &error),
+                 qPrintable(error));
+
+        const QString tricky = u" x;Schema=other "_s;
+        TDatabase db;
+        const bool connected = db.TryConnect(TConfiger::ServerConnectionString(host, port, catalog, user, tricky));
+        QCOMPARE(db.Connection().password(), tricky);
+        QCOMPARE(db.Connection().hostName(), host);
+        QCOMPARE(db.ConnectionValue(u"Schema"_s), QString());
+        // A server that does not ask for the password lets it in: the search path is still the usual one.
+        if (connected) {
+            QSqlQuery path = db.Select(u"show search_path"_s);
+            QVERIFY(path.next());
+            QVERIFY2(!path.value(0).toString().contains(u"other"_s), qPrintable(path.value(0).toString()));
+        }
+    }
+
     void connectFailures_data()
     {
         QTest::addColumn<QString>("kind");
@@ -165,6 +279,41 @@ private slots:
         QVERIFY(!db.TryConnect(u"Provider=QSQLITE;Data Source=%1"_s.arg(file), &error));
         QVERIFY(!error.isEmpty());
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The database holds password hashes and readers' personal details: its file, the files SQLite keeps
+    // beside it and the folders made for it are the user's alone, and an older file readable by others is
+    // closed on connect.
+    void databaseFilesArePrivate()
+    {
+        const mode_t previous = ::umask(022);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"new/data"_s);
+        const QString file = folder + u"/library.db"_s;
+        const QStringList files{file, file + u"-wal"_s, file + u"-shm"_s};
+        TDatabase first;
+        QVERIFY(first.TryConnect(TConfiger::FileConnectionString(file), nullptr, true));
+        first.Execute(u"create table x(a integer)"_s);
+        first.Execute(u"insert into x(a) values(1)"_s);
+        for (const QString& made : {dir.filePath(u"new"_s), folder})
+            QCOMPARE(modeOf(made), u"rwx------"_s);
+        for (const QString& path : files) {
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+            QCOMPARE(modeOf(path), u"rw-------"_s);
+        }
+
+        // a database made before, readable by everyone, while another connection keeps its log files
+        for (const QString& path : files)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        TDatabase second;
+        QVERIFY(second.TryConnect(TConfiger::FileConnectionString(file)));
+        for (const QString& path : files)
+            QCOMPARE(modeOf(path), u"rw-------"_s);
+        QSqlQuery rows = second.Select(u"select count(*) from x"_s);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 1);
     }
 
     void updateThenInsertByRowsAffected_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
@@ -281,6 +430,70 @@ private slots:
         db.ExecSQL(u"update t set Name=:Name, At=:At where Id=1"_s,
                    {MakeNullParam(u"Name"_s), MakeNullParam(u"At"_s)});
         QCOMPARE(count(u"select count(*) from t where Name is null and At is null"_s), 1);
+    }
+
+    // Text an engine cannot keep as it is never leaves the program: PostgreSQL ends a statement's text at a
+    // NUL, SQLite's LIKE ends its pattern there (so a search for it matched every row), and a lone surrogate
+    // comes back as a different character. Writes and searches alike are refused with one clear message.
+    void refusesUnstorableText_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString nul = u"文本中含有空字符 (U+0000), 不能保存, 也不能用来查找."_s;
+        const QString lone = u"文本中含有无效的字符 (不成对的代理项 U+%1), 不能保存, 也不能用来查找."_s;
+        for (const QString& engine : TTestDatabase::Engines()) {
+            auto row = [&](const char* name, const QString& text, const QString& message) {
+                QTest::newRow(qPrintable(engine + u" "_s + QString::fromUtf8(name))) << engine << text << message;
+            };
+            row("NUL alone", QString(QChar(0)), nul);
+            row("NUL inside", u"数据"_s + QChar(0) + u"库"_s, nul);
+            row("NUL at the end", u"abc"_s + QChar(0), nul);
+            row("lone high surrogate", u"a"_s + QChar(0xD834), lone.arg(u"D834"_s));
+            row("lone low surrogate", QChar(0xDD1E) + u"b"_s, lone.arg(u"DD1E"_s));
+            row("pair in the wrong order", QString(QChar(0xDD1E)) + QChar(0xD834), lone.arg(u"DD1E"_s));
+        }
+    }
+    void refusesUnstorableText()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        makeTable();
+        TDatabase& db = Database();
+        const QString insert = u"insert into t(Id, Name) values(:Id, :Name)"_s;
+        QCOMPARE(db.ExecSQL(insert, {MakeParam(u"Id"_s, 1), MakeParam(u"Name"_s, u"数据库原理"_s)}), 1);
+
+        auto refused = [&](const QString& sql, const TDBParameters& params) {
+            try {
+                if (sql.startsWith(u"select"_s))
+                    db.Select(sql, params);
+                else
+                    db.ExecSQL(sql, params);
+            } catch (const EDatabaseError& e) {
+                QCOMPARE(e.DriverMessage(), message);
+                QCOMPARE(e.Sql(), sql);
+                return;
+            }
+            QFAIL(qPrintable(u"the text must be refused: "_s + sql));
+        };
+        refused(insert, {MakeParam(u"Id"_s, 2), MakeParam(u"Name"_s, text)});
+        refused(u"update t set Name=:Name where Id=1"_s, {MakeParam(u"Name"_s, text)});
+        refused(u"select Id from t where Name like :Name"_s, {MakeParam(u"Name"_s, u"%"_s + text + u"%"_s)});
+        refused(u"select Id from t where Name=:Name"_s, {MakeParam(u"Name"_s, text)});
+        if (QTest::currentTestFailed())
+            return;
+
+        // nothing was written, and the connection goes on working
+        QCOMPARE(count(u"select count(*) from t"_s), 1);
+        QCOMPARE(count(u"select count(*) from t where Name=:N"_s, {MakeParam(u"N"_s, u"数据库原理"_s)}), 1);
+        // characters outside the basic plane are two halves of one pair and are kept as they are
+        const QString outside = u"𝄞𠀀 ok"_s;
+        QCOMPARE(db.ExecSQL(insert, {MakeParam(u"Id"_s, 3), MakeParam(u"Name"_s, outside)}), 1);
+        QSqlQuery back = db.Select(u"select Name from t where Id=3"_s);
+        QVERIFY(back.next());
+        QCOMPARE(back.value(0).toString(), outside);
     }
 
     void transactions_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

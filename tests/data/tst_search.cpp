@@ -1,6 +1,8 @@
 #include "data/CustomWhere.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/QuerySet.h"
+#include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -144,6 +146,40 @@ private slots:
         QCOMPARE(search(where), expected);
         // the typed text never reaches the statement itself
         QVERIFY(!where.Build().Where.contains(u'\''));
+    }
+
+    // A condition holding text the engines cannot keep (a NUL ended SQLite's LIKE pattern, so the search
+    // found every row) fails with the reason instead of finding anything.
+    void unstorableTextFails_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        for (const QString& e : TTestDatabase::Engines()) {
+            auto row = [&](const char* name, const QString& field, const QString& text) {
+                QTest::newRow(qPrintable(e + u" "_s + QString::fromUtf8(name))) << e << field << text;
+            };
+            row("contains a lone NUL", u"Name"_s, QString(QChar(0)));
+            row("starts with a NUL", u"Ping"_s, QChar(0) + u"x"_s);
+            row("exact code with a NUL", u"Code"_s, u"B1"_s + QChar(0));
+            row("class code with a NUL", u"CataCode"_s, QString(QChar(0)));
+            row("contains a lone surrogate", u"Name"_s, QString(QChar(0xD800)));
+        }
+    }
+    void unstorableTextFails()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        makeItems();
+        TRecordingNotifier notifier;
+        TItemWhere where;
+        where.SetCondition(field, text);
+        QVERIFY_THROWS_EXCEPTION(EAbort, search(where));
+        QCOMPARE(notifier.Messages().size(), 1);
+        QVERIFY2(notifier.LastText().startsWith(u"SQL语句错误"_s), qPrintable(notifier.LastText()));
+        QVERIFY2(notifier.LastText().endsWith(u", 不能保存, 也不能用来查找."_s), qPrintable(notifier.LastText()));
     }
 
     void combined_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 
@@ -626,6 +628,7 @@ int TDatabase::BeginTrans()
         // rather than failing half-way through a business step.
         rawExec(m_engine == TEngine::SQLite ? u"begin immediate"_s : u"begin"_s);
         m_transDoomed = false;
+        m_verifyCommit = false;
     }
     return ++m_transDepth;
 }
@@ -640,18 +643,67 @@ void TDatabase::CommitTrans()
         m_transDoomed = false;
         throw EDatabaseError(u"事务已回滚, 没有提交."_s);
     }
+    const bool verify = m_verifyCommit && m_engine == TEngine::PostgreSQL;
+    m_verifyCommit = false;
+    QString token;
+    if (verify) {
+        // Written last, so it commits with the step or not at all. Tokens older than a week are
+        // dropped on the way: no workstation waits that long to ask.
+        token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QDateTime now = QDateTime::currentDateTime();
+        try {
+            run(u"delete from committokens where Made<:Before"_s, {MakeParam(u"Before"_s, now.addDays(-7))}, {});
+            run(u"insert into committokens (Token, Made) values (:Token, :Made)"_s,
+                {MakeParam(u"Token"_s, token), MakeParam(u"Made"_s, now)}, {});
+        } catch (const EDatabaseError&) {
+            QSqlQuery(Connection()).exec(u"rollback"_s);
+            throw;
+        }
+    }
     QSqlQuery query(Connection());
     if (!query.exec(u"commit"_s)) {
         const QString message = driverMessage(query.lastError());
+        if (verify && settleCommit(token, message))
+            return;
         QSqlQuery(Connection()).exec(u"rollback"_s);
         raise(message, u"commit"_s);
     }
+}
+
+void TDatabase::VerifyCommit()
+{
+    if (InTransaction())
+        m_verifyCommit = true;
+}
+
+bool TDatabase::settleCommit(const QString& token, const QString& message)
+{
+    // A live connection means the server answered: COMMIT failed there and nothing was kept.
+    if (QSqlQuery(Connection()).exec(u"select 1"_s))
+        return false;
+    // The connection broke while committing: the server may or may not have committed. Connect again
+    // and ask for the token the transaction wrote.
+    const QString connectionString = m_connectionString;
+    Release();
+    QString error;
+    for (int attempt = 0; attempt < 3 && !TryConnect(connectionString, &error); ++attempt)
+        QThread::msleep(500);
+    if (!Connected())
+        throw ECommitUnknown(u"数据库连接在保存时中断, 暂时无法确认这次是否已经保存. 请在连接恢复后查询核对, 确认没有保存再重新保存.\r\n"_s +
+                                 message,
+                             u"commit"_s);
+    QSqlQuery found = Select(u"select count(*) from committokens where Token=:Token"_s, {MakeParam(u"Token"_s, token)});
+    if (found.next() && found.value(0).toInt() == 1)
+        return true; // committed: the step is done
+    throw EDatabaseError(u"数据库连接在保存时中断. 重新连接后核对: 这次没有保存, 可以再保存一次.\r\n"_s + message,
+                         u"commit"_s);
 }
 
 void TDatabase::RollbackTrans()
 {
     if (m_transDepth == 0)
         return;
+    m_verifyCommit = false;
     if (!m_transDoomed && Connected()) {
         QSqlQuery(Connection()).exec(u"rollback"_s);
         m_transDoomed = true;

@@ -73,6 +73,12 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return m_transDepth > 0; }
+    // Asks that the current transaction's commit be verified: on PostgreSQL a token is written inside
+    // it, and when the connection breaks while committing (the answer to COMMIT is lost) the program
+    // connects again and looks for the token. Found: the commit counts as done. Not found: the commit
+    // raises, saying nothing was saved. No new connection: it raises, saying the outcome is unknown
+    // (ECommitUnknown). On SQLite a failed commit always leaves nothing, so nothing is written.
+    void VerifyCommit();
 
     // The next identifier of `table` (highest `column` + 1, 1 for an empty table). Must run inside
     // a transaction: the table is locked first so workstations saving at once queue up.
@@ -93,6 +99,10 @@ private:
     void ensureOpen();
     void rawExec(const QString& sql);
     [[noreturn]] void raise(const QString& driverMessage, const QString& sql) const;
+    // After COMMIT failed with `message` in a verified transaction: true when it was done after all;
+    // false when the server refused it on a live connection; raises when the connection broke and the
+    // commit was not done, or when that cannot be known.
+    bool settleCommit(const QString& token, const QString& message);
 
     struct TStatementCache;
     std::unique_ptr<TStatementCache> m_cache;
@@ -101,6 +111,7 @@ private:
     TEngine m_engine = TEngine::None;
     int m_transDepth = 0;
     bool m_transDoomed = false;
+    bool m_verifyCommit = false;
 };
 
 // The process-wide database object; on a thread that has set its own with SetThreadDatabase, that one.

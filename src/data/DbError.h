@@ -30,6 +30,14 @@ private:
     QByteArray m_utf8;
 };
 
+// A commit whose connection broke before its answer arrived, with no new connection to find out
+// whether it was done: the caller keeps what it was saving but must not simply save it again.
+class ECommitUnknown : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // Raised after the operator has already been told what went wrong (the select error box, a refused
 // right): the command that caused it ends quietly.
 class EAbort : public std::exception

@@ -2,9 +2,11 @@
 
 #include "data/Database.h"
 
-TTransaction::TTransaction(TDatabase& db) : m_db(db)
+TTransaction::TTransaction(TDatabase& db, TCommit commit) : m_db(db)
 {
     m_db.BeginTrans();
+    if (commit == TCommit::Verified)
+        m_db.VerifyCommit();
 }
 
 TTransaction::TTransaction() : TTransaction(Database()) {}

@@ -7,7 +7,11 @@ class TDatabase;
 class TTransaction
 {
 public:
-    explicit TTransaction(TDatabase& db);
+    // Verified: a step that must not be done twice (lending, returning, money) learns, when the
+    // connection breaks while committing, whether its commit was done (TDatabase::VerifyCommit).
+    enum class TCommit { Plain, Verified };
+
+    explicit TTransaction(TDatabase& db, TCommit commit = TCommit::Plain);
     TTransaction();
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;

@@ -131,7 +131,8 @@ bool SaveLoans(TItemKind kind, const QList<TNewLoan>& rows, QString& message)
     const QString itemColumn = kind == TItemKind::Book ? u"BookId"_s : u"JourId"_s;
     TDatabase& db = Database();
     try {
-        TTransaction transaction(db);
+        // a loan list saved twice after a lost answer would lend every book twice
+        TTransaction transaction(db, TTransaction::TCommit::Verified);
         // The highest id is read once, under the lock, so workstations lending at once queue here.
         int lastId = db.NextId(u"loans"_s) - 1;
         for (const TNewLoan& row : rows) {
@@ -166,7 +167,7 @@ bool SaveReturns(TItemKind kind, const QList<TReturn>& rows, QString& message)
     const TItemRules& item = rules(kind);
     TDatabase& db = Database();
     try {
-        TTransaction transaction(db);
+        TTransaction transaction(db, TTransaction::TCommit::Verified);
         lockCirculation(db);
         for (TReturn row : rows) {
             // A fine left for later, or no fine at all, carries no payment details.
@@ -214,7 +215,7 @@ bool SaveRenewals(const QList<TRenewal>& rows, QString& message)
 {
     TDatabase& db = Database();
     try {
-        TTransaction transaction(db);
+        TTransaction transaction(db, TTransaction::TCommit::Verified);
         lockCirculation(db);
         for (const TRenewal& row : rows) {
             // A loan returned or written off meanwhile keeps its closing; renewing it would hand the

@@ -70,6 +70,8 @@ const std::vector<TSchemaStep>& SchemaSteps()
 {
     // Version 1 is the whole schema of resources/schema/; each later version is one line here, in
     // order, e.g. ScriptStep(2).
-    static const std::vector<TSchemaStep> steps = {};
+    static const std::vector<TSchemaStep> steps = {
+        ScriptStep(2), // committokens: the outcome of a commit whose connection broke
+    };
     return steps;
 }

@@ -241,6 +241,11 @@ private slots:
         QCOMPARE(TSchema::CurrentVersion(), 1 + int(SchemaSteps().size()));
         QCOMPARE(TSchema::StoredVersion(Database()), TSchema::CurrentVersion());
         verifyVersion1Rows();
+        // version 2: commit tokens, none yet
+        QCOMPARE(column(u"select count(*) from committokens"_s), QStringList{u"0"_s});
+        Database().Execute(u"insert into committokens (Token, Made) values ('t', :Made)"_s,
+                           {MakeParam(u"Made"_s, QDateTime(QDate(2026, 12, 1), QTime(8, 0)))});
+        QVERIFY(!raisedMessage([] { Database().Execute(u"insert into committokens (Token) values ('t')"_s); }).isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/Mall.h"
 #include "app/Product.h"
+#include "app/QtTexts.h"
 #include "app/StartUp.h"
 #include "app/aFrm.h"
 #include "data/AppPaths.h"
@@ -79,8 +80,9 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(Product::Id);
-    QApplication::setApplicationDisplayName(Product::Name);
+    // No display name: Qt would add it to every window's caption, and each caption is the program's own.
     QApplication::setFont(TaFrm::WindowFont());
+    QtTexts::Install();
     QCoreApplication::processEvents();
 
     TMessageBoxNotifier notifier;

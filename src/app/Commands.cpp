@@ -7,6 +7,7 @@
 #include "circulation/queries/LoanQueryFrm.h"
 #include "circulation/renewals/RenewEditFrm.h"
 #include "circulation/returns/ReturnEditFrm.h"
+#include "grids/Desktop.h"
 #include "holdings/titlelists/BookListFrm.h"
 #include "holdings/catalog/CatalogEditFrm.h"
 #include "holdings/lookups/InfoListFrm.h"
@@ -24,7 +25,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -32,7 +32,6 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -69,7 +68,8 @@ RCommand command(const QString& name, const QString& caption, const QString& hin
 }
 
 // Opens a file that ships beside the program (or in the installed data folder) with the desktop's
-// own program for it.
+// own program for it; where the desktop has none, or the file is not there, the help window shows the
+// copy built into the program.
 void openShippedFile(const QString& name)
 {
     QStringList places{QCoreApplication::applicationDirPath()};
@@ -77,11 +77,12 @@ void openShippedFile(const QString& name)
     for (const QString& place : std::as_const(places)) {
         const QString file = QDir(place).filePath(name);
         if (QFileInfo::exists(file)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            if (!TDesktop::OpenFile(file))
+                THelpViewer::ShowDocument(file);
             return;
         }
     }
-    InfoBox(u"没有找到文件 %1."_s.arg(name));
+    THelpViewer::ShowDocument(u":/docs/"_s + name);
 }
 
 // Starts the first of `programs` that this desktop has.
@@ -225,7 +226,7 @@ QList<RCommand> buildCommands()
         EditReaderState([main](RReader& reader) { return PickReader(reader, main); }, main);
     });
     set(u"N13"_s, [](QWidget*) { THelpViewer::ShowTopic(u"main"_s); });
-    set(u"N14"_s, [](QWidget*) {});
+    set(u"N14"_s, [](QWidget*) { THelpViewer::ShowTopic(u"faq"_s); });
     set(u"N17"_s, [](QWidget*) { openShippedFile(u"readme.txt"_s); });
     set(u"N18"_s, [](QWidget*) { openShippedFile(u"whatsnew.txt"_s); });
     set(u"N27"_s, [](QWidget*) {

@@ -1,11 +1,14 @@
 #include "app/HelpViewer.h"
 
+#include "app/DialogOwner.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -44,6 +47,32 @@ THelpViewer* THelpViewer::Current()
     return current();
 }
 
+namespace {
+
+// The help opens whole on the screen of the window that asked for it: never larger than the room there
+// and never past its edges, its frame included.
+void keepOnScreen(QWidget* viewer, const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : viewer->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // before the first show the window manager's frame is not known: leave room for a title bar
+    QSize frame = viewer->frameGeometry().size() - viewer->size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        frame = QSize(8, 40);
+    viewer->resize(viewer->size().boundedTo(room.size() - frame));
+    QRect placed(viewer->frameGeometry().topLeft(), viewer->size() + frame);
+    if (placed.right() > room.right())
+        placed.moveRight(room.right());
+    if (placed.bottom() > room.bottom())
+        placed.moveBottom(room.bottom());
+    placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
+    viewer->move(placed.topLeft());
+}
+
+} // namespace
+
 void THelpViewer::ShowTopic(const QString& topic)
 {
     QPointer<THelpViewer>& viewer = current();
@@ -53,15 +82,29 @@ void THelpViewer::ShowTopic(const QString& topic)
     // others: the help either of them asks for goes with it, so it can be read and scrolled.
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) {
-        QWidget* active = QApplication::activeWindow();
+        QWidget* active = DialogOwner::Current();
         if (active && (active->windowFlags() & Qt::WindowStaysOnTopHint))
             owner = active;
     }
     viewer->attachTo(owner && owner != viewer.data() ? owner : viewer->parentWidget());
     viewer->open(PageFor(topic));
+    keepOnScreen(viewer, owner);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+}
+
+void THelpViewer::ShowDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowTopic(u"main"_s);
+        return;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    ShowTopic(u"index"_s);
+    THelpViewer* viewer = current();
+    viewer->m_browser->setPlainText(text);
 }
 
 THelpViewer::THelpViewer()
@@ -120,8 +163,12 @@ void THelpViewer::attachTo(QWidget* owner)
         parentWidget()->removeEventFilter(this);
     const bool visible = isVisible();
     const QRect place = geometry();
-    // Re-parenting hides a window; it comes back where it was.
-    setParent(owner, Qt::Window);
+    // Re-parenting hides a window; it comes back where it was. A stay-on-top work window's help stays
+    // on top with it, or the window manager keeps it beneath.
+    Qt::WindowFlags flags = Qt::Window;
+    if (owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+        flags |= Qt::WindowStaysOnTopHint;
+    setParent(owner, flags);
     if (visible) {
         setGeometry(place);
         show();

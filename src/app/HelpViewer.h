@@ -20,6 +20,8 @@ public:
     static void ShowTopic(const QString& topic);
     // The resource path of the page that ShowTopic opens for `topic`.
     static QString PageFor(const QString& topic);
+    // Shows a text file (the shipped readme and news) in the help window, as plain text.
+    static void ShowDocument(const QString& path);
     // The help window, while one is open.
     static THelpViewer* Current();
 

@@ -36,7 +36,6 @@ namespace {
 
 QPointer<TmainFrm> g_mainFrm;
 
-const QColor Silver(0xc0, 0xc0, 0xc0);
 const QColor Olive(0xd8, 0xd0, 0x7a); // olive lightened so it reads on the blue banner
 
 TlwImgBtn* makeImage(const QString& name, QWidget* parent)
@@ -275,10 +274,11 @@ QWidget* TmainFrm::buildFooter()
     m_hint1->setObjectName(u"lblHint1"_s);
     m_hint2 = new QLabel(band);
     m_hint2->setObjectName(u"lblHint2"_s);
+    // white on the blue band: silver there was too faint to read
     for (QLabel* label : {m_hint1, m_hint2}) {
-        QPalette silver = label->palette();
-        silver.setColor(QPalette::WindowText, Silver);
-        label->setPalette(silver);
+        QPalette light = label->palette();
+        light.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(light);
     }
     QFont larger = m_hint1->font();
     larger.setPixelSize(16);

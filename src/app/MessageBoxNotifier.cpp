@@ -1,12 +1,17 @@
 #include "app/MessageBoxNotifier.h"
 
+#include "app/DialogOwner.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
-TMessageBoxNotifier::TMessageBoxNotifier() : m_previous(SetNotifier(this)) {}
+TMessageBoxNotifier::TMessageBoxNotifier() : m_previous(SetNotifier(this))
+{
+    DialogOwner::Track();
+}
 
 TMessageBoxNotifier::~TMessageBoxNotifier()
 {
@@ -27,11 +32,10 @@ QString TMessageBoxNotifier::DisplayText(const QString& text)
 QMessageBox::StandardButton TMessageBoxNotifier::show(QMessageBox::Icon icon, const QString& title, const QString& text,
                                                       QMessageBox::StandardButtons buttons)
 {
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = QApplication::activeWindow();
+    QWidget* owner = DialogOwner::Current();
     QMessageBox box(icon, title, DisplayText(text), buttons, owner);
     box.setObjectName(u"MessageBox"_s);
+    DialogOwner::KeepAbove(&box, owner);
     // Operator texts may hold "<" and "&" (SQL, file names): never read them as markup.
     box.setTextFormat(Qt::PlainText);
     if (QAbstractButton* ok = box.button(QMessageBox::Ok))

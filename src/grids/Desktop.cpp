@@ -1,5 +1,7 @@
 #include "grids/Desktop.h"
 
+#include "app/DialogOwner.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -71,7 +73,9 @@ QString TDesktop::SaveFileName(QWidget* parent, const QString& caption, const QS
     if (saveHook()) {
         path = saveHook()(caption, filter, defaultExt);
     } else {
-        QFileDialog dialog(parent, caption, initial);
+        QWidget* owner = DialogOwner::Current(parent);
+        QFileDialog dialog(owner, caption, initial);
+        DialogOwner::KeepAbove(&dialog, owner);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(QtFilter(filter));

@@ -1,5 +1,7 @@
 #include "app/HelpViewer.h"
+#include "app/Mall.h"
 #include "app/WinFrm.h"
+#include "grids/Desktop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
@@ -39,7 +42,11 @@ class tst_HelpViewer : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { delete THelpViewer::Current(); }
+    void cleanup()
+    {
+        delete THelpViewer::Current();
+        TDesktop::SetOpenHook({});
+    }
 
     void windowTopics_data();
     void windowTopics();
@@ -49,6 +56,9 @@ private slots:
     void backForwardHome();
     void followsModalDialog();
     void followsWorkWindow();
+    void helpMenu_data();
+    void helpMenu();
+    void staysOnScreen();
 };
 
 void tst_HelpViewer::windowTopics_data()
@@ -183,6 +193,8 @@ void tst_HelpViewer::followsWorkWindow()
     QPointer<THelpViewer> viewer = THelpViewer::Current();
     QVERIFY(viewer);
     QCOMPARE(viewer->parentWidget(), window.data());
+    // a work window stays on top of the others; its help opens above it
+    QVERIFY(viewer->windowFlags() & Qt::WindowStaysOnTopHint);
 
     // The work window frees itself on close; the help it opened lives on.
     window->close();
@@ -190,6 +202,58 @@ void tst_HelpViewer::followsWorkWindow()
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->Source(), page(u"Operators.htm"_s));
+}
+
+// The help menu's entries each show something, also on a desktop without a program for text files.
+void tst_HelpViewer::helpMenu_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("firstLine"); // of a shown document; empty for a help page
+    QTest::addColumn<QString>("helpPage");
+    QTest::newRow("常见问题") << u"N14"_s << QString() << u"faq.htm"_s;
+    QTest::newRow("自述文件") << u"N17"_s << u"澄岳图书管理系统 自述文件"_s << QString();
+    QTest::newRow("最新功能") << u"N18"_s << u"澄岳图书管理系统 最新功能"_s << QString();
+}
+
+void tst_HelpViewer::helpMenu()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, helpPage);
+    QStringList opened;
+    TDesktop::SetOpenHook([&opened](const QString& path) {
+        opened << path;
+        return false; // no program for it on this desktop
+    });
+    Tmall::Execute(command, nullptr);
+    QPointer<THelpViewer> viewer = THelpViewer::Current();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    if (helpPage.isEmpty()) {
+        QCOMPARE(viewer->Browser()->document()->firstBlock().text(), firstLine);
+    } else {
+        QCOMPARE(viewer->Source(), page(helpPage));
+        QVERIFY(opened.isEmpty());
+    }
+}
+
+// However large the help window was made, it opens whole on the screen.
+void tst_HelpViewer::staysOnScreen()
+{
+    THelpViewer::ShowTopic(u"main"_s);
+    QPointer<THelpViewer> viewer = THelpViewer::Current();
+    QVERIFY(viewer);
+    viewer->resize(5000, 5000);
+    viewer->move(300, 400);
+    THelpViewer::ShowTopic(u"main"_s);
+    const QRect room = viewer->screen()->availableGeometry();
+    QVERIFY2(room.contains(viewer->frameGeometry()),
+             qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(viewer->geometry().x())
+                            .arg(viewer->geometry().y())
+                            .arg(viewer->width())
+                            .arg(viewer->height())
+                            .arg(room.width())
+                            .arg(room.height())));
 }
 
 QTEST_MAIN(tst_HelpViewer)

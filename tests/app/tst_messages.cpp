@@ -1,10 +1,13 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/MessageHelpers.h"
+#include "app/WinFrm.h"
 #include "data/LwDataSet.h"
+#include "grids/Desktop.h"
 #include "support/RecordingNotifier.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -23,6 +26,7 @@ struct RShownBox
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QStringList Buttons;
     QWidget* Parent = nullptr;
+    bool OnTop = false;
 };
 
 // Runs `show` (which opens a message box and waits for it), reads the box and presses the button
@@ -38,6 +42,7 @@ RShownBox answerBox(const std::function<void()>& show, const QString& press)
         shown.Text = box->text();
         shown.Icon = box->icon();
         shown.Parent = box->parentWidget();
+        shown.OnTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
         for (QAbstractButton* button : box->buttons())
             shown.Buttons << button->text();
         for (QAbstractButton* button : box->buttons())
@@ -67,6 +72,8 @@ private slots:
     void confirmBox();
     void warningAndErrorBoxes();
     void boxBelongsToActiveWindow();
+    void boxAboveStayOnTopWindow();
+    void saveDialogAboveStayOnTopWindow();
     void installsAndRestores();
 };
 
@@ -216,6 +223,61 @@ void tst_Messages::boxBelongsToActiveWindow()
     TMessageBoxNotifier notifier;
     const RShownBox shown = answerBox([] { InfoBox(u"已保存."_s); }, u"确定"_s);
     QCOMPARE(shown.Parent, &window);
+}
+
+// A work window stays on top of the others: its boxes stay on top with it, also when they open right
+// after another window went away and no window is active for a moment (a file dialog just closed).
+void tst_Messages::boxAboveStayOnTopWindow()
+{
+    TMessageBoxNotifier notifier;
+    TWinFrm work;
+    work.show();
+    QVERIFY(QTest::qWaitForWindowActive(&work));
+
+    RShownBox shown = answerBox([] { InfoBox(u"已导出."_s); }, u"确定"_s);
+    QCOMPARE(shown.Parent, &work);
+    QVERIFY(shown.OnTop);
+
+    {
+        QDialog fileDialog(&work);
+        fileDialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fileDialog));
+    }
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(QApplication::activeWindow(), nullptr);
+    shown = answerBox([] { Notifier().Confirm(u"是否现在就打开?"_s); }, u"取消"_s);
+    QCOMPARE(shown.Parent, &work);
+    QVERIFY(shown.OnTop);
+
+    // an ordinary window's boxes stay ordinary
+    QWidget plain;
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowActive(&plain));
+    shown = answerBox([] { InfoBox(u"已保存."_s); }, u"确定"_s);
+    QCOMPARE(shown.Parent, &plain);
+    QVERIFY(!shown.OnTop);
+}
+
+void tst_Messages::saveDialogAboveStayOnTopWindow()
+{
+    TWinFrm work;
+    work.show();
+    QVERIFY(QTest::qWaitForWindowActive(&work));
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        owner = dialog->parentWidget();
+        onTop = dialog->windowFlags() & Qt::WindowStaysOnTopHint;
+        dialog->close();
+    });
+    QApplication::setActiveWindow(nullptr);
+    TDesktop::SetSaveHook({});
+    QCOMPARE(TDesktop::SaveFileName(nullptr, u"导出"_s, u"CSV 文件(*.csv)|*.csv"_s, u"csv"_s), QString());
+    QCOMPARE(owner, &work);
+    QVERIFY(onTop);
 }
 
 void tst_Messages::installsAndRestores()

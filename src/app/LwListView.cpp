@@ -1,6 +1,7 @@
 #include "app/LwListView.h"
 
 #include <QAction>
+#include <QResizeEvent>
 
 TlwListView::TlwListView(QWidget* parent) : QListWidget(parent)
 {
@@ -85,4 +86,23 @@ void TlwListView::align(bool top)
         SetItemPosition(item, position);
     }
     viewport()->update();
+}
+
+void TlwListView::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    if (m_fitting || movement() != QListView::Free || count() == 0)
+        return;
+    // With icons placed freely the area to scroll over is worked out when the items are laid out and
+    // never shrinks afterwards: one laid out while the view was still narrow (before its window was
+    // shown) left a scroll bar with nothing to scroll. Lay out again at the new size, every icon where
+    // it was.
+    m_fitting = true;
+    QList<QPoint> positions;
+    for (int row = 0; row < count(); ++row)
+        positions << ItemPosition(item(row));
+    doItemsLayout();
+    for (int row = 0; row < count(); ++row)
+        SetItemPosition(item(row), positions.at(row));
+    m_fitting = false;
 }

@@ -36,6 +36,11 @@ signals:
     // An item was double-clicked or chosen with Enter.
     void actionActivated(const QString& name);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void align(bool top);
+
+    bool m_fitting = false;
 };

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +143,22 @@ private slots:
         QCOMPARE(notes.Messages().at(0).Text, LaterText());
         QCOMPARE(notes.Messages().at(1).Text, LaterText());
         main->close();
+    }
+
+    // The desktop is filled before the window is shown, while it is still narrow: once shown it has no
+    // scroll bar with nothing to scroll.
+    void desktopScrollsOnlyWhenNeeded_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void desktopScrollsOnlyWhenNeeded()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        addOperator(u"clerk"_s, QString());
+        TRecordingNotifier notes;
+        auto main = openAs(u"clerk"_s);
+        QVERIFY(main);
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QTRY_COMPARE(main->ListView1()->verticalScrollBar()->maximum(), 0);
     }
 
     void welcomeAndSelectionHints_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

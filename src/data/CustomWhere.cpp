@@ -120,6 +120,18 @@ TWhereClause TWhereClause::MakeCustom(const QString& field, TFieldType type,
     return clause;
 }
 
+QString TCustomWhere::EscapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == LikeEscape)
+            out += LikeEscape;
+        out += c;
+    }
+    return out;
+}
+
 TCustomWhere::TCustomWhere(QList<TWhereClause> clauses)
 {
     if (!clauses.isEmpty())
@@ -184,8 +196,8 @@ TSearchText TCustomWhere::Build() const
                 break;
             if (str == NoClass)
                 part = clause.FalseFragment;
-            else // a class's code is the prefix of every descendant's code
-                part = fill(clause.SqlFragment, search, {str + u"%"_s});
+            else // a class's code is the prefix of every descendant's code; a "%" or "_" in it is no wildcard
+                part = fill(clause.SqlFragment, search, {EscapeLike(str) + u"%"_s});
             break;
         case TClauseKind::Integer:
         case TClauseKind::Float:

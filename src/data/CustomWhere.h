@@ -22,7 +22,8 @@ enum class TClauseKind
     Text,       // non-empty text, bound as typed
     Contains,   // non-empty text, bound as %text%
     StartsWith, // non-empty text, bound as text%
-    ClassCode,  // "sys-all": no clause; "sys-nulled": the missing-class clause; else the class and its descendants
+    ClassCode,  // "sys-all": no clause; "sys-nulled": the missing-class clause; else the class and its descendants,
+                // bound as the code with its "like" characters escaped and "%" after it
     Integer,    // not null
     Float,      // not null
     DateFrom,   // not null: from the start of that day
@@ -48,6 +49,7 @@ struct TWhereClause
     static TWhereClause Text(const QString& field, const QString& sql, int size = 50);
     static TWhereClause Contains(const QString& field, const QString& sql, int size = 50);
     static TWhereClause StartsWith(const QString& field, const QString& sql, int size = 50);
+    // `sql` compares the code column with "like ? escape '!'" (TCustomWhere::LikeEscape).
     static TWhereClause ClassCode(const QString& field, const QString& sql, const QString& nullSql);
     static TWhereClause Integer(const QString& field, const QString& sql);
     static TWhereClause Float(const QString& field, const QString& sql);
@@ -69,6 +71,11 @@ public:
     // The reserved class codes of the holdings searches.
     static inline const QString AllClasses = QStringLiteral("sys-all");
     static inline const QString NoClass = QStringLiteral("sys-nulled");
+    // The escape character of every "like" pattern the searches build from a value.
+    static inline const QChar LikeEscape = u'!';
+
+    // `text` with the pattern characters of "like" (and the escape character) taken literally.
+    static QString EscapeLike(const QString& text);
 
     explicit TCustomWhere(QList<TWhereClause> clauses = {});
 

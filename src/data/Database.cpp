@@ -3,6 +3,7 @@
 #include "data/ConnectionString.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
+#include "data/StorableText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,26 +103,6 @@ TParsedSql parsePlaceholders(const QString& sql)
         ++i;
     }
     return parsed;
-}
-
-// Why a text cannot be bound, or empty when it can. PostgreSQL's client library ends a statement's text
-// at a NUL, SQLite's LIKE ends its pattern there (a search for "%<NUL>%" found every row), and a lone
-// half of a surrogate pair is no character at all: each engine stores something else in its place.
-QString unstorableText(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isNull())
-            return u"文本中含有空字符 (U+0000), 不能保存, 也不能用来查找."_s;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            return u"文本中含有无效的字符 (不成对的代理项 U+%1), 不能保存, 也不能用来查找."_s.arg(
-                QString::number(c.unicode(), 16).toUpper());
-    }
-    return {};
 }
 
 // The database file holds password hashes and readers' personal details: it, the files SQLite keeps
@@ -470,7 +451,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
     for (const TDBParameter& p : params) {
         if (p.Value.typeId() != QMetaType::QString)
             continue;
-        const QString fault = unstorableText(p.Value.toString());
+        const QString fault = UnstorableText(p.Value.toString());
         if (!fault.isEmpty())
             raise(fault, sql);
     }

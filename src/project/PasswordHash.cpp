@@ -1,6 +1,7 @@
 #include "project/PasswordHash.h"
 
 #include "data/DbError.h"
+#include "data/StorableText.h"
 
 #include <sodium.h>
 
@@ -25,6 +26,9 @@ void ensureSodium()
 
 QString TPasswordHash::Hash(const QString& text)
 {
+    // UTF-8 turns a lone surrogate into "?", so the hash would let in a password other than the one set.
+    if (const QString fault = UnstorableText(text); !fault.isEmpty())
+        throw EDatabaseError(fault);
     ensureSodium();
     const QByteArray password = text.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -36,7 +40,8 @@ QString TPasswordHash::Hash(const QString& text)
 
 bool TPasswordHash::Verify(const QString& stored, const QString& text)
 {
-    if (!IsHash(stored))
+    // no password holds such text, and its UTF-8 form would match one that holds "?" instead
+    if (!IsHash(stored) || !UnstorableText(text).isEmpty())
         return false;
     ensureSodium();
     const QByteArray hash = stored.toLatin1();

@@ -12,7 +12,7 @@ QList<TWhereClause> bookClauses()
         C::Integer(u"Id"_s, u"b.Id=?"_s),
         C::Integer(u"CataId"_s, u"b.CataId=?"_s),
         // a class's code is the prefix of every subclass's code, and each segment ends with a dot
-        C::ClassCode(u"CataCode"_s, u"a.Code like ?"_s, u"(a.Id is null)"_s),
+        C::ClassCode(u"CataCode"_s, u"a.Code like ? escape '!'"_s, u"(a.Id is null)"_s),
         C::Text(u"Code"_s, u"b.Code=?"_s),
         THoldingWhere::Contains(u"Name"_s, like(u"b.Name"_s)),
         C::Text(u"ISBN"_s, u"b.ISBN=?"_s),

@@ -6,18 +6,6 @@ using namespace Qt::StringLiterals;
 
 THoldingWhere::THoldingWhere(QList<TWhereClause> clauses) : TCustomWhere(std::move(clauses)) {}
 
-QString THoldingWhere::EscapeLike(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'%' || c == u'_' || c == LikeEscape)
-            out += LikeEscape;
-        out += c;
-    }
-    return out;
-}
-
 QString THoldingWhere::Like(const QString& column)
 {
     return column + u" like ? escape '!'"_s;

@@ -8,11 +8,6 @@ class THoldingWhere : public TCustomWhere
     Q_OBJECT
 
 public:
-    // The escape character of every "like" pattern the holdings searches bind.
-    static inline const QChar LikeEscape = u'!';
-
-    // `text` with the pattern characters of "like" (and the escape character) taken literally.
-    static QString EscapeLike(const QString& text);
     // A text condition matched anywhere inside the column(s): each "?" of `sql` binds the escaped
     // text between "%"; the fragment writes its own "escape '!'" after each "like ?".
     static TWhereClause Contains(const QString& field, const QString& sql, int size = 50);

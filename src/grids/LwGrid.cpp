@@ -490,7 +490,10 @@ QString TLwGrid::footerTextOf(int logical) const
     if (m_face == TFace::Gridcx) {
         TField format;
         format.Type = TFieldType::Float;
-        format.DisplayFormat = field.Type == TFieldType::Integer ? u"0"_s : u"0.##"_s;
+        // a total of money keeps its two decimals (148.50, not 148.5)
+        format.Money = field.Money;
+        if (!field.Money)
+            format.DisplayFormat = field.Type == TFieldType::Integer ? u"0"_s : u"0.##"_s;
         text = TLwDataSet::DisplayText(format, sum);
     } else {
         text = TLwDataSet::DisplayText(field, field.Type == TFieldType::Integer ? QVariant(qlonglong(std::llround(sum)))

@@ -392,8 +392,9 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("filteredPrice");
+        // money keeps two decimals under both faces
         QTest::newRow("dbgrid") << u"dbgrid"_s << u"12.80"_s << u"3"_s << u"0.30"_s;
-        QTest::newRow("gridcx") << u"gridcx"_s << u"12.8"_s << u"3"_s << u"0.3"_s;
+        QTest::newRow("gridcx") << u"gridcx"_s << u"12.80"_s << u"3"_s << u"0.30"_s;
     }
     void footerSums()
     {
@@ -771,7 +772,7 @@ private slots:
         grid.ApplyLayoutText(u"Title=True200\r\nCode=False60\r\n"_s);
         set->Close();
         QCOMPARE(grid.RowCount(), 0);
-        QCOMPARE(grid.FooterText(u"Price"_s), u"0"_s);
+        QCOMPARE(grid.FooterText(u"Price"_s), u"0.00"_s); // no money is still money
     }
 };
 

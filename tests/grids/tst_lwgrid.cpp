@@ -247,6 +247,54 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
+    // Every 导出 drop-down built by the grid ends with the export dialog, guarded by the export right.
+    void exportMenuOpensTheDialog_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<bool>("shortCaptions");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("allowed");
+        const QStringList documents = {u"导出到Excel文档"_s, u"导出到Html网页文件"_s, u"导出..."_s};
+        const QStringList shortTexts = {u"导出到Excel..."_s, u"导出到Html..."_s, u"导出..."_s};
+        QTest::newRow("dbgrid") << u"dbgrid"_s << false << documents << true;
+        QTest::newRow("gridcx, short captions") << u"gridcx"_s << true << shortTexts << true;
+        QTest::newRow("without the right") << u"dbgrid"_s << false << documents << false;
+    }
+    void exportMenuOpensTheDialog()
+    {
+        QFETCH(QString, face);
+        QFETCH(bool, shortCaptions);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, allowed);
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+        TRecordingNotifier notifier;
+        if (!allowed)
+            loginAs(u"clerk"_s, TOperator::RightsText({TRight::Print}));
+        auto set = GridFixture::MakeSample();
+        auto grid = makeGrid(face);
+        grid->SetDataSet(set.get());
+        QMenu* menu =
+            grid->NewExportMenu(shortCaptions ? TLwGrid::TExportCaptions::Short : TLwGrid::TExportCaptions::Documents);
+        QStringList got;
+        for (QAction* action : menu->actions())
+            got.append(action->text());
+        QCOMPARE(got, texts);
+        QString opened;
+        WhenModal([&](QWidget* dialog) {
+            opened = dialog->windowTitle() + u'|' + QString::fromLatin1(dialog->metaObject()->className());
+            dialog->close();
+        });
+        menu->actions().constLast()->trigger();
+        if (allowed) {
+            QCOMPARE(opened, u"导出...|TDataExporterFrm"_s);
+            QCOMPARE(notifier.Messages().size(), 0);
+        } else {
+            QCOMPARE(opened, QString());
+            QCOMPARE(notifier.LastText(), u"对不起,您没有该功能的操作权限,请与管理员联系(%1)."_s.arg(TRight::Export));
+        }
+        delete menu;
+    }
+
     void loadLayoutSurvivesDatabaseError()
     {
         QVERIFY(TTestDatabase::OpenEmpty(TTestDatabase::SQLite)); // no syscols table
@@ -267,11 +315,11 @@ private slots:
         for (QAction* action : grid.PopupMenuLw()->actions())
             texts.append(action->isSeparator() ? u"-"_s : action->text());
         QCOMPARE(texts, (QStringList{u"排序"_s, u"-"_s, u"列选择"_s, u"保存表格样式"_s, u"-"_s, u"导出到Excel文档"_s,
-                                     u"导出到Html网页文件"_s}));
-        QCOMPARE(grid.ActionExport()->text(), u"导出"_s);
+                                     u"导出到Html网页文件"_s, u"导出..."_s}));
+        QCOMPARE(grid.ActionExport()->text(), u"导出..."_s);
         TlwDBGrid list;
         QCOMPARE(list.NewExportMenu()->actions(),
-                 (QList<QAction*>{list.ActionExport2Excel(), list.ActionExport2Html()}));
+                 (QList<QAction*>{list.ActionExport2Excel(), list.ActionExport2Html(), list.ActionExport()}));
         QCOMPARE(list.NewSettingsMenu()->actions(),
                  (QList<QAction*>{list.ActionColVisible(), list.ActionTableStyleSave()}));
     }

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "grids/BatchUpdateFrm.h"
 #include "grids/Desktop.h"
+#include "grids/GridHeader.h"
 #include "grids/LwDBGrid.h"
 #include "grids/LwGridcx.h"
 #include "grids/SyscolsSet.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -293,6 +295,61 @@ private slots:
             QCOMPARE(notifier.LastText(), u"对不起,您没有该功能的操作权限,请与管理员联系(%1)."_s.arg(TRight::Export));
         }
         delete menu;
+    }
+
+    // A sort marker sits at the right end of its title and never over the title's text: a long
+    // title is shortened before the marker, a short one stays whole.
+    void sortMarkerLeavesTheTitleVisible_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("long title") << u"图书名称图书名称图书名称图书名称"_s << false;
+        QTest::newRow("short title") << u"价格"_s << true;
+    }
+    void sortMarkerLeavesTheTitleVisible()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, whole);
+        QStandardItemModel model(1, 1);
+        TGridHeader header(Qt::Horizontal);
+        header.setModel(&model);
+        TGridHeader::TMarker marker = TGridHeader::TMarker::None;
+        header.MarkerOf = [&marker](int) { return marker; };
+        // one section 110 pixels wide
+        header.setStretchLastSection(true);
+        header.resize(110, 24);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        const QRect section(0, 0, header.sectionSize(0), header.height());
+        QCOMPARE(section.width(), 110);
+        auto shot = [&](const QString& text, TGridHeader::TMarker m) {
+            model.setHeaderData(0, Qt::Horizontal, text);
+            marker = m;
+            return header.viewport()->grab(section).toImage();
+        };
+        const QImage plain = shot(QString(), TGridHeader::TMarker::None);
+        const QImage markerOnly = shot(QString(), TGridHeader::TMarker::Ascending);
+        const QImage both = shot(title, TGridHeader::TMarker::Ascending);
+        const QImage textOnly = shot(title, TGridHeader::TMarker::None);
+        QRect arrow, text;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (markerOnly.pixel(x, y) != plain.pixel(x, y))
+                    arrow |= QRect(x, y, 1, 1);
+                if (both.pixel(x, y) != markerOnly.pixel(x, y))
+                    text |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!arrow.isEmpty());
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(text.right() < arrow.left(),
+                 qPrintable(u"text ends at %1, marker starts at %2"_s.arg(text.right()).arg(arrow.left())));
+        QVERIFY(header.MarkerRect(section).contains(arrow));
+        // a title with room to spare reads the same with and without its marker
+        bool same = true;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < arrow.left(); ++x)
+                same = same && both.pixel(x, y) == textOnly.pixel(x, y);
+        QCOMPARE(same, whole);
     }
 
     void loadLayoutSurvivesDatabaseError()

@@ -376,18 +376,25 @@ QVariant TLwDataSet::Convert(TFieldType type, const QVariant& value)
     return value;
 }
 
+QString TField::NumberFormat() const
+{
+    if (DisplayFormat.isEmpty() && Money)
+        return u"0.00"_s;
+    return DisplayFormat;
+}
+
 QString TLwDataSet::DisplayText(const TField& field, const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
     switch (field.Type) {
     case TFieldType::Float:
-        if (!field.DisplayFormat.isEmpty())
-            return formatNumber(value.toDouble(), field.DisplayFormat);
+        if (const QString format = field.NumberFormat(); !format.isEmpty())
+            return formatNumber(value.toDouble(), format);
         return QString::number(value.toDouble(), 'g', 15);
     case TFieldType::Integer:
-        if (!field.DisplayFormat.isEmpty())
-            return formatNumber(value.toDouble(), field.DisplayFormat);
+        if (const QString format = field.NumberFormat(); !format.isEmpty())
+            return formatNumber(value.toDouble(), format);
         return QString::number(value.toLongLong());
     case TFieldType::DateTime: {
         const QDateTime dt = value.toDateTime();

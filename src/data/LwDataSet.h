@@ -33,7 +33,13 @@ struct TField
     int DisplayWidth = 0; // in characters; 0 means the type's default
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString DisplayFormat; // "0.00", "0.##", "#,##0.00", or a date format
+    // An amount of money: shown, summed and exported with two decimals wherever it appears, unless
+    // a display format says otherwise.
+    bool Money = false;
     bool Calculated = false;
+
+    // The display format in force: the declared one, or two decimals for money.
+    QString NumberFormat() const;
 
     QString Title() const { return DisplayLabel.isEmpty() ? Name : DisplayLabel; }
 };

@@ -55,7 +55,7 @@ public:
                           const RExportColumns& columns, QString* error = nullptr);
 
     // A value as exported: the field's text form (dates as the program shows them, numbers without
-    // display format, null as empty text).
+    // display format but money with its two decimals, null as empty text).
     static QString ValueText(const TLwDataSet& set, int row, int field);
     // The fields of `columns` as ValueText reads them, for writers that convert many rows.
     static QList<TField> PlainFields(const TLwDataSet& set, const RExportColumns& columns);

@@ -30,6 +30,10 @@ public:
     void SetIndicator(TIndicator indicator) { m_indicator = indicator; }
     TIndicator Indicator() const { return m_indicator; }
 
+    // Columns: where a section of `section`'s rectangle draws its sort marker. The title keeps out
+    // of it, shortened with "..." when the column is too narrow for both.
+    QRect MarkerRect(const QRect& section) const;
+
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

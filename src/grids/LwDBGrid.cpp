@@ -10,14 +10,6 @@ void TlwDBGrid::SetLayoutId(int id)
     LoadLayout(id > 0 ? id : Tag());
 }
 
-QMenu* TlwDBGrid::NewExportMenu()
-{
-    auto* menu = new QMenu(window());
-    menu->addAction(ActionExport2Excel());
-    menu->addAction(ActionExport2Html());
-    return menu;
-}
-
 QMenu* TlwDBGrid::NewSettingsMenu()
 {
     auto* menu = new QMenu(window());

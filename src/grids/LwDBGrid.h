@@ -16,8 +16,6 @@ public:
     int LayoutId() const { return m_layoutId; }
     void SetLayoutId(int id);
 
-    // A new menu (owned by the grid's window) with the two direct exports, for an export button.
-    QMenu* NewExportMenu();
     // A new menu (owned by the grid's window) with column choice and layout saving, for a settings button.
     QMenu* NewSettingsMenu();
 

@@ -155,7 +155,7 @@ void TLwGrid::buildMenu()
         connect(a, &QAction::triggered, this, command);
         return a;
     };
-    m_actionExport = action(u"导出"_s, u"ActionExport"_s, [this] { ExportClick(); });
+    m_actionExport = action(u"导出..."_s, u"ActionExport"_s, [this] { ExportClick(); });
     m_actionExcel = action(u"导出到Excel文档"_s, u"ActionExport2Excel"_s, [this] { SaveToExcelClick(); });
     m_actionHtml = action(u"导出到Html网页文件"_s, u"ActionExport2Html"_s, [this] { SaveToHtmlClick(); });
     m_actionColumns = action(u"列选择"_s, u"ActionColVisible"_s, [this] { PickColumnsClick(); });
@@ -171,6 +171,21 @@ void TLwGrid::buildMenu()
     m_popup->addSeparator();
     m_popup->addAction(m_actionExcel);
     m_popup->addAction(m_actionHtml);
+    m_popup->addAction(m_actionExport);
+}
+
+QMenu* TLwGrid::NewExportMenu(TExportCaptions captions)
+{
+    auto* menu = new QMenu(window());
+    if (captions == TExportCaptions::Documents) {
+        menu->addAction(m_actionExcel);
+        menu->addAction(m_actionHtml);
+    } else {
+        menu->addAction(u"导出到Excel..."_s, this, &TLwGrid::SaveToExcelClick);
+        menu->addAction(u"导出到Html..."_s, this, &TLwGrid::SaveToHtmlClick);
+    }
+    menu->addAction(m_actionExport);
+    return menu;
 }
 
 // ---- data set ---------------------------------------------------------------------------------
@@ -490,7 +505,10 @@ QString TLwGrid::footerTextOf(int logical) const
     if (m_face == TFace::Gridcx) {
         TField format;
         format.Type = TFieldType::Float;
-        format.DisplayFormat = field.Type == TFieldType::Integer ? u"0"_s : u"0.##"_s;
+        // a total of money keeps its two decimals (148.50, not 148.5)
+        format.Money = field.Money;
+        if (!field.Money)
+            format.DisplayFormat = field.Type == TFieldType::Integer ? u"0"_s : u"0.##"_s;
         text = TLwDataSet::DisplayText(format, sum);
     } else {
         text = TLwDataSet::DisplayText(field, field.Type == TFieldType::Integer ? QVariant(qlonglong(std::llround(sum)))

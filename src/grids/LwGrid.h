@@ -36,7 +36,16 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    // How a window's 导出 button names the two direct exports: "导出到Excel文档" or "导出到Excel...".
+    enum class TExportCaptions {
+        Documents,
+        Short,
+    };
+
     QMenu* PopupMenuLw() const { return m_popup; }
+    // A new menu (owned by the grid's window) for a window's 导出 button: the two direct exports and
+    // the export dialog "导出...". Every 导出 button is built here, so each offers every format.
+    QMenu* NewExportMenu(TExportCaptions captions = TExportCaptions::Documents);
     QAction* ActionExport() const { return m_actionExport; }
     QAction* ActionExport2Excel() const { return m_actionExcel; }
     QAction* ActionExport2Html() const { return m_actionHtml; }

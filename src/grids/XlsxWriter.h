@@ -2,8 +2,10 @@
 
 #include "grids/DataWriter.h"
 
-// A real Excel workbook (.xlsx) of one sheet: every cell formatted and written as text, row 1 the
-// captions, then one row per record.
+// A real Excel workbook (.xlsx) of one sheet: row 1 the captions, then one row per record. Cells
+// are typed by their field's declared type: numbers (money with two decimals, integers "0"), dates
+// ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" when a time is held) and text, which stays text even where
+// it looks like a number.
 class TXlsxWriter : public TDataWriter
 {
 public:

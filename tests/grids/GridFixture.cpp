@@ -27,8 +27,7 @@ std::unique_ptr<TLwDataSet> MakeSample()
     set->AddField(TFieldType::Integer, u"Id"_s, -1, false, QString());
     set->AddField(TFieldType::WideString, u"Code"_s, 20, true, u"编号"_s);
     set->AddField(TFieldType::WideString, u"Name"_s, 60, true, u"名称"_s);
-    TField& price = set->AddField(TFieldType::Float, u"Price"_s, -1, true, u"价格"_s);
-    price.DisplayFormat = u"0.00"_s;
+    set->AddField(TFieldType::Float, u"Price"_s, -1, true, u"价格"_s).Money = true;
     set->AddField(TFieldType::Integer, u"Qty"_s, -1, true, u"数量"_s);
     set->AddField(TFieldType::DateTime, u"Adddate"_s, -1, true, u"日期"_s);
     set->CreateDataSet();
@@ -64,8 +63,7 @@ std::unique_ptr<TLwDataSet> MakeBooks(int rows)
     set->AddField(TFieldType::Integer, u"Id"_s, -1, false, QString());
     set->AddField(TFieldType::WideString, u"Code"_s, 20, true, u"图书编号"_s);
     set->AddField(TFieldType::WideString, u"Title"_s, 40, true, u"图书名称"_s);
-    TField& price = set->AddField(TFieldType::Float, u"Price"_s, -1, true, u"价格"_s);
-    price.DisplayFormat = u"0.00"_s;
+    set->AddField(TFieldType::Float, u"Price"_s, -1, true, u"价格"_s).Money = true;
     set->AddField(TFieldType::Integer, u"Qty"_s, -1, true, u"馆存数量"_s);
     set->CreateDataSet();
     static const QString titles[] = {u"数据结构"_s, u"算法导论"_s, u"红楼梦"_s, u"三国演义"_s, u"水浒传"_s,

@@ -47,6 +47,38 @@ QByteArray written(TExportFormat format, const TLwDataSet& set, const RExportCol
     return buffer.data();
 }
 
+// One column of each kind the workbook tells apart; three rows.
+std::unique_ptr<TLwDataSet> makeTyped()
+{
+    auto set = std::make_unique<TLwDataSet>();
+    set->AddField(TFieldType::WideString, u"Code"_s, 20, true, u"编号"_s);
+    set->AddField(TFieldType::WideString, u"ISBN"_s, 20, true, u"ISBN号"_s);
+    set->AddField(TFieldType::Float, u"Price"_s, -1, true, u"价格"_s).Money = true;
+    set->AddField(TFieldType::Integer, u"Qty"_s, -1, true, u"数量"_s);
+    set->AddField(TFieldType::DateTime, u"Getdate"_s, -1, true, u"入馆日期"_s);
+    set->AddField(TFieldType::DateTime, u"Shldret"_s, -1, true, u"应还日期"_s).DisplayFormat = u"yyyy-MM-dd"_s;
+    set->AddField(TFieldType::Float, u"Rate"_s, -1, true, u"比率"_s);
+    set->AddField(TFieldType::Float, u"Ratio"_s, -1, true, u"人均"_s).DisplayFormat = u"0.##"_s;
+    set->AddField(TFieldType::Float, u"Flow"_s, -1, true, u"流通率(%)"_s).DisplayFormat = u"0.00%"_s;
+    set->AddField(TFieldType::Memo, u"Notes"_s, -1, true, u"备注"_s);
+    set->CreateDataSet();
+    const QDateTime tenTwenty(QDate(2024, 1, 3), QTime(10, 20, 30));
+    const QList<QVariantList> rows = {
+        {u"0012"_s, u"9787111213826"_s, 148.5, 7, QDate(2024, 1, 2), QDate(2024, 1, 2), 0.125, 1.5, 12.5, u"00123"_s},
+        {u"A1"_s, u"7"_s, 39, 0, tenTwenty, QDateTime(QDate(2024, 1, 3), QTime(10, 0)), 1, 2, 0, QString()},
+        {u"A2"_s, QString(), QVariant(), QVariant(), QDate(1899, 12, 30), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant()},
+    };
+    for (const QVariantList& row : rows) {
+        set->Append();
+        for (int f = 0; f < row.size(); ++f)
+            set->SetValue(f, row.at(f));
+        set->Post();
+    }
+    set->First();
+    return set;
+}
+
 QString golden(const QString& name)
 {
     return QStringLiteral(QUORIN_GOLDEN_DIR) + u'/' + name;
@@ -125,35 +157,104 @@ private slots:
                  u"&lt;a href=&quot;x&quot;&gt;R&amp;D&lt;/a&gt; 中文 'q'"_s);
     }
 
-    void xlsxHoldsTextCells()
+    // A spreadsheet program sees each column typed by its field's declared type: money and
+    // integers are numbers with their formats, dates are day numbers with date formats, and text
+    // stays text even where it looks like a number.
+    void xlsxCellsAreTyped_data()
     {
-        auto set = GridFixture::MakeSample();
+        QTest::addColumn<int>("row"); // 0 is the caption row
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QVariant>("value"); // text, or a number
+        QTest::newRow("caption") << 0 << u"Price"_s << u"text"_s << u"@"_s << QVariant(u"价格"_s);
+        QTest::newRow("code with leading zeros") << 1 << u"Code"_s << u"text"_s << u"@"_s << QVariant(u"0012"_s);
+        QTest::newRow("ISBN") << 1 << u"ISBN"_s << u"text"_s << u"@"_s << QVariant(u"9787111213826"_s);
+        QTest::newRow("money") << 1 << u"Price"_s << u"number"_s << u"0.00"_s << QVariant(148.5);
+        QTest::newRow("whole money") << 2 << u"Price"_s << u"number"_s << u"0.00"_s << QVariant(39.0);
+        QTest::newRow("no money") << 3 << u"Price"_s << QString() << u"0.00"_s << QVariant(QString());
+        QTest::newRow("integer") << 1 << u"Qty"_s << u"number"_s << u"0"_s << QVariant(7.0);
+        QTest::newRow("date") << 1 << u"Getdate"_s << u"number"_s << u"yyyy-mm-dd"_s << QVariant(45293.0);
+        QTest::newRow("date with time") << 2 << u"Getdate"_s << u"number"_s << u"yyyy-mm-dd hh:mm:ss"_s
+                                        << QVariant(45294.0 + (10 * 3600 + 20 * 60 + 30) / 86400.0);
+        QTest::newRow("declared day format")
+            << 2 << u"Shldret"_s << u"number"_s << u"yyyy-mm-dd"_s << QVariant(45294.0 + 10 / 24.0);
+        QTest::newRow("before 1900 stays text")
+            << 3 << u"Getdate"_s << u"text"_s << u"@"_s << QVariant(u"1899-12-30"_s);
+        QTest::newRow("plain float") << 1 << u"Rate"_s << u"number"_s << u"General"_s << QVariant(0.125);
+        QTest::newRow("optional decimals") << 1 << u"Ratio"_s << u"number"_s << u"General"_s << QVariant(1.5);
+        QTest::newRow("percent already times 100") << 1 << u"Flow"_s << u"number"_s << u"0.00\"%\""_s << QVariant(12.5);
+        QTest::newRow("memo of digits") << 1 << u"Notes"_s << u"text"_s << u"@"_s << QVariant(u"00123"_s);
+    }
+    void xlsxCellsAreTyped()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, type);
+        QFETCH(QString, format);
+        QFETCH(QVariant, value);
+        auto set = makeTyped();
         const RExportColumns columns = TDataWriter::VisibleFieldColumns(*set);
-        const QByteArray bytes = written(TExportFormat::Excel, *set, columns);
-        QVERIFY(bytes.startsWith("PK"));
-        const QList<QStringList> cells = XlsxReader::Cells(bytes);
-        QList<QStringList> expected = {{u"编号"_s, u"名称"_s, u"价格"_s, u"数量"_s, u"日期"_s}};
-        for (int row = 0; row < set->RecordCount(); ++row) {
-            QStringList line;
-            for (const RExportColumn& column : columns)
-                line.append(TDataWriter::ValueText(*set, row, column.Field));
-            expected.append(line);
+        const XlsxReader::RCells cells = XlsxReader::TypedCells(written(TExportFormat::Excel, *set, columns));
+        QCOMPARE(cells.size(), set->RecordCount() + 1);
+        qsizetype column = -1;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            if (set->Field(columns.at(c).Field).Name == field)
+                column = c;
+        QVERIFY(column >= 0);
+        const XlsxReader::RCell cell = cells.at(row).value(column);
+        QCOMPARE(cell.Type, type);
+        QCOMPARE(cell.Format, format);
+        if (value.typeId() == QMetaType::Double)
+            QCOMPARE(cell.Text.toDouble(), value.toDouble());
+        else
+            QCOMPARE(cell.Text, value.toString());
+    }
+
+    // Our workbook reads like one a spreadsheet program wrote with the same values typed by hand
+    // (fixtures/README.md says how it was made), cell by cell.
+    void xlsxReadsLikeASpreadsheetProgramsOwn()
+    {
+        QFile file(QStringLiteral(QUORIN_FIXTURE_DIR) + u"/typed.xlsx"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const XlsxReader::RCells theirs = XlsxReader::TypedCells(file.readAll());
+        TLwDataSet set;
+        set.AddField(TFieldType::WideString, u"Code"_s, 20, true, u"编号"_s);
+        set.AddField(TFieldType::Float, u"Price"_s, -1, true, u"价格"_s).Money = true;
+        set.AddField(TFieldType::Integer, u"Qty"_s, -1, true, u"数量"_s);
+        set.AddField(TFieldType::DateTime, u"Day"_s, -1, true, u"日期"_s);
+        set.AddField(TFieldType::DateTime, u"Moment"_s, -1, true, u"时间"_s);
+        set.CreateDataSet();
+        set.Append();
+        set.SetValue(u"Code"_s, u"0012"_s);
+        set.SetValue(u"Price"_s, 148.5);
+        set.SetValue(u"Qty"_s, 7);
+        set.SetValue(u"Day"_s, QDate(2024, 1, 2));
+        set.SetValue(u"Moment"_s, QDateTime(QDate(2024, 1, 3), QTime(10, 20, 30)));
+        set.Post();
+        const XlsxReader::RCells ours =
+            XlsxReader::TypedCells(written(TExportFormat::Excel, set, TDataWriter::VisibleFieldColumns(set)));
+        QCOMPARE(ours.size(), 2);
+        QCOMPARE(theirs.size(), 2);
+        QCOMPARE(theirs.at(1).at(1).Format, u"0.00"_s); // the reader sees the program's formats
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(ours.at(row).size(), 5);
+            QCOMPARE(theirs.at(row).size(), 5);
+            for (int c = 0; c < 5; ++c) {
+                const XlsxReader::RCell& a = ours.at(row).at(c);
+                const XlsxReader::RCell& b = theirs.at(row).at(c);
+                const QByteArray where = u"row %1 column %2"_s.arg(row).arg(c).toUtf8();
+                QVERIFY2(a.Type == b.Type, where.constData());
+                if (a.Type == u"number"_s) {
+                    QVERIFY2(qAbs(a.Text.toDouble() - b.Text.toDouble()) < 1e-9, where.constData());
+                    QVERIFY2(a.Format == b.Format, where.constData());
+                } else {
+                    QVERIFY2(a.Text == b.Text, where.constData());
+                }
+            }
         }
-        QCOMPARE(expected.at(1), (QStringList{u"A001"_s, u"数据库原理"_s, u"12.5"_s, u"3"_s, u"2024-01-02"_s}));
-        QCOMPARE(expected.at(2).at(2), u"0.3"_s);
-        QCOMPARE(cells.size(), expected.size());
-        for (int row = 0; row < cells.size(); ++row) {
-            QStringList got = cells.at(row);
-            while (got.size() < expected.at(row).size()) // empty cells are written as blanks
-                got.append(QString());
-            QCOMPARE(got, expected.at(row));
-        }
-        // the texts sit in the shared strings, and every cell is formatted as text
-        const QByteArray strings = XlsxReader::Entry(bytes, u"xl/sharedStrings.xml"_s);
-        QVERIFY(strings.contains("数据库原理"));
-        QVERIFY(strings.contains("Say \"hi\", &lt;b&gt;&amp;&lt;/b&gt;") || strings.contains("Say &quot;hi&quot;"));
-        QVERIFY(XlsxReader::Entry(bytes, u"xl/worksheets/sheet1.xml"_s).contains("<c r=\"A2\""));
-        QVERIFY(XlsxReader::Entry(bytes, u"xl/styles.xml"_s).contains("formatCode=\"@\""));
+        QCOMPARE(theirs.at(1).at(0).Format, u"@"_s);
+        QCOMPARE(ours.at(1).at(0).Format, u"@"_s);
     }
 
     // Large sheets are streamed with the texts in their cells; they read back the same.

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "grids/BatchUpdateFrm.h"
 #include "grids/Desktop.h"
+#include "grids/GridHeader.h"
 #include "grids/LwDBGrid.h"
 #include "grids/LwGridcx.h"
 #include "grids/SyscolsSet.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -247,6 +249,109 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
+    // Every 导出 drop-down built by the grid ends with the export dialog, guarded by the export right.
+    void exportMenuOpensTheDialog_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<bool>("shortCaptions");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("allowed");
+        const QStringList documents = {u"导出到Excel文档"_s, u"导出到Html网页文件"_s, u"导出..."_s};
+        const QStringList shortTexts = {u"导出到Excel..."_s, u"导出到Html..."_s, u"导出..."_s};
+        QTest::newRow("dbgrid") << u"dbgrid"_s << false << documents << true;
+        QTest::newRow("gridcx, short captions") << u"gridcx"_s << true << shortTexts << true;
+        QTest::newRow("without the right") << u"dbgrid"_s << false << documents << false;
+    }
+    void exportMenuOpensTheDialog()
+    {
+        QFETCH(QString, face);
+        QFETCH(bool, shortCaptions);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, allowed);
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+        TRecordingNotifier notifier;
+        if (!allowed)
+            loginAs(u"clerk"_s, TOperator::RightsText({TRight::Print}));
+        auto set = GridFixture::MakeSample();
+        auto grid = makeGrid(face);
+        grid->SetDataSet(set.get());
+        QMenu* menu =
+            grid->NewExportMenu(shortCaptions ? TLwGrid::TExportCaptions::Short : TLwGrid::TExportCaptions::Documents);
+        QStringList got;
+        for (QAction* action : menu->actions())
+            got.append(action->text());
+        QCOMPARE(got, texts);
+        QString opened;
+        WhenModal([&](QWidget* dialog) {
+            opened = dialog->windowTitle() + u'|' + QString::fromLatin1(dialog->metaObject()->className());
+            dialog->close();
+        });
+        menu->actions().constLast()->trigger();
+        if (allowed) {
+            QCOMPARE(opened, u"导出...|TDataExporterFrm"_s);
+            QCOMPARE(notifier.Messages().size(), 0);
+        } else {
+            QCOMPARE(opened, QString());
+            QCOMPARE(notifier.LastText(), u"对不起,您没有该功能的操作权限,请与管理员联系(%1)."_s.arg(TRight::Export));
+        }
+        delete menu;
+    }
+
+    // A sort marker sits at the right end of its title and never over the title's text: a long
+    // title is shortened before the marker, a short one stays whole.
+    void sortMarkerLeavesTheTitleVisible_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("long title") << u"图书名称图书名称图书名称图书名称"_s << false;
+        QTest::newRow("short title") << u"价格"_s << true;
+    }
+    void sortMarkerLeavesTheTitleVisible()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, whole);
+        QStandardItemModel model(1, 1);
+        TGridHeader header(Qt::Horizontal);
+        header.setModel(&model);
+        TGridHeader::TMarker marker = TGridHeader::TMarker::None;
+        header.MarkerOf = [&marker](int) { return marker; };
+        // one section 110 pixels wide
+        header.setStretchLastSection(true);
+        header.resize(110, 24);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        const QRect section(0, 0, header.sectionSize(0), header.height());
+        QCOMPARE(section.width(), 110);
+        auto shot = [&](const QString& text, TGridHeader::TMarker m) {
+            model.setHeaderData(0, Qt::Horizontal, text);
+            marker = m;
+            return header.viewport()->grab(section).toImage();
+        };
+        const QImage plain = shot(QString(), TGridHeader::TMarker::None);
+        const QImage markerOnly = shot(QString(), TGridHeader::TMarker::Ascending);
+        const QImage both = shot(title, TGridHeader::TMarker::Ascending);
+        const QImage textOnly = shot(title, TGridHeader::TMarker::None);
+        QRect arrow, text;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (markerOnly.pixel(x, y) != plain.pixel(x, y))
+                    arrow |= QRect(x, y, 1, 1);
+                if (both.pixel(x, y) != markerOnly.pixel(x, y))
+                    text |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!arrow.isEmpty());
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(text.right() < arrow.left(),
+                 qPrintable(u"text ends at %1, marker starts at %2"_s.arg(text.right()).arg(arrow.left())));
+        QVERIFY(header.MarkerRect(section).contains(arrow));
+        // a title with room to spare reads the same with and without its marker
+        bool same = true;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < arrow.left(); ++x)
+                same = same && both.pixel(x, y) == textOnly.pixel(x, y);
+        QCOMPARE(same, whole);
+    }
+
     void loadLayoutSurvivesDatabaseError()
     {
         QVERIFY(TTestDatabase::OpenEmpty(TTestDatabase::SQLite)); // no syscols table
@@ -267,11 +372,11 @@ private slots:
         for (QAction* action : grid.PopupMenuLw()->actions())
             texts.append(action->isSeparator() ? u"-"_s : action->text());
         QCOMPARE(texts, (QStringList{u"排序"_s, u"-"_s, u"列选择"_s, u"保存表格样式"_s, u"-"_s, u"导出到Excel文档"_s,
-                                     u"导出到Html网页文件"_s}));
-        QCOMPARE(grid.ActionExport()->text(), u"导出"_s);
+                                     u"导出到Html网页文件"_s, u"导出..."_s}));
+        QCOMPARE(grid.ActionExport()->text(), u"导出..."_s);
         TlwDBGrid list;
         QCOMPARE(list.NewExportMenu()->actions(),
-                 (QList<QAction*>{list.ActionExport2Excel(), list.ActionExport2Html()}));
+                 (QList<QAction*>{list.ActionExport2Excel(), list.ActionExport2Html(), list.ActionExport()}));
         QCOMPARE(list.NewSettingsMenu()->actions(),
                  (QList<QAction*>{list.ActionColVisible(), list.ActionTableStyleSave()}));
     }
@@ -392,8 +497,9 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("filteredPrice");
+        // money keeps two decimals under both faces
         QTest::newRow("dbgrid") << u"dbgrid"_s << u"12.80"_s << u"3"_s << u"0.30"_s;
-        QTest::newRow("gridcx") << u"gridcx"_s << u"12.8"_s << u"3"_s << u"0.3"_s;
+        QTest::newRow("gridcx") << u"gridcx"_s << u"12.80"_s << u"3"_s << u"0.30"_s;
     }
     void footerSums()
     {
@@ -771,7 +877,7 @@ private slots:
         grid.ApplyLayoutText(u"Title=True200\r\nCode=False60\r\n"_s);
         set->Close();
         QCOMPARE(grid.RowCount(), 0);
-        QCOMPARE(grid.FooterText(u"Price"_s), u"0"_s);
+        QCOMPARE(grid.FooterText(u"Price"_s), u"0.00"_s); // no money is still money
     }
 };
 

@@ -102,7 +102,8 @@ TLoanQuery::TLoanQuery(TLoanKind kind) : m_kind(kind), m_where(std::make_unique<
         field.Calculated = column.Calculated;
         field.DisplayWidth = displayWidth(field.Name);
         if (column.Type == TFieldType::Float) {
-            field.DisplayFormat = u"0.00"_s;
+            // every number with decimals in a loan row is an amount: price, deposit, fine
+            field.Money = true;
             field.Alignment = Qt::AlignRight | Qt::AlignVCenter;
         } else if (column.Type == TFieldType::DateTime) {
             field.DisplayFormat = u"yyyy-MM-dd"_s;

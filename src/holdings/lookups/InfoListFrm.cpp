@@ -3,7 +3,6 @@
 #include "grids/LwGridcx.h"
 #include "holdings/lookups/InfoLists.h"
 
-#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,10 +35,8 @@ TInfoListFrm::TInfoListFrm(std::unique_ptr<IViewList> list, const QString& capti
     auto* exportButton = new QToolButton(tools);
     exportButton->setText(u"导出"_s);
     exportButton->setPopupMode(QToolButton::InstantPopup);
-    auto* exportMenu = new QMenu(exportButton);
-    exportMenu->addAction(u"导出到Excel..."_s, m_grid, &TLwGrid::SaveToExcelClick);
-    exportMenu->addAction(u"导出到Html..."_s, m_grid, &TLwGrid::SaveToHtmlClick);
-    exportButton->setMenu(exportMenu);
+    exportButton->setObjectName(u"btnExport1"_s);
+    exportButton->setMenu(m_grid->NewExportMenu(TLwGrid::TExportCaptions::Short));
     tools->addWidget(exportButton);
     tools->addAction(u"打印"_s, this, [this] { m_list->Print(this); });
     tools->addAction(u"排序"_s, m_grid, &TLwGrid::SortClick);

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,10 +47,7 @@ TReaderListFrm::TReaderListFrm(QWidget* parent) : TWinFrm(parent), m_list(std::m
     exportButton->setObjectName(u"btnExport1"_s);
     exportButton->setText(u"导出"_s);
     exportButton->setPopupMode(QToolButton::InstantPopup);
-    auto* exportMenu = new QMenu(exportButton);
-    exportMenu->addAction(u"导出到Excel文档"_s, m_grid, &TLwGrid::SaveToExcelClick);
-    exportMenu->addAction(u"导出到Html网页文件"_s, m_grid, &TLwGrid::SaveToHtmlClick);
-    exportButton->setMenu(exportMenu);
+    exportButton->setMenu(m_grid->NewExportMenu());
     tools->addWidget(exportButton);
     tools->addAction(u"打印"_s, this, [this] { m_list->Print(this); });
     tools->addAction(u"排序"_s, m_grid, &TLwGrid::SortClick);

@@ -81,6 +81,7 @@ TReaderSet::TReaderSet(QObject* owner) : TRecordSet(owner), m_where(std::make_un
     m_loanover = add(TFieldType::Integer, u"Loanover"_s, -1, false, QString());
     m_stateName = add(TFieldType::WideString, u"StateName"_s, 10, true, u"状态"_s);
     m_deposit = add(TFieldType::Float, u"Deposit"_s, -1, true, u"剩余押金"_s);
+    DataSet()->Field(m_deposit).Money = true;
 }
 
 TReaderSet::~TReaderSet() = default;

@@ -42,7 +42,7 @@ TBookSet::TBookSet()
                       {TFieldType::WideString, u"Pages", 50, u"总页数"},
                       {TFieldType::WideString, u"Appendix", 50, u"附件"},
                       {TFieldType::WideString, u"Location", 50, u"存放位置"},
-                      {TFieldType::Float, u"Price", -1, u"价格"},
+                      {.Type = TFieldType::Float, .Name = u"Price", .Size = -1, .Label = u"价格", .Money = true},
                       {TFieldType::DateTime, u"Getdate", -1, u"入馆日期"},
                       {TFieldType::Memo, u"Contents", -1, u"内容简介"},
                       {TFieldType::WideString, u"Notes", 250, u"备注"},

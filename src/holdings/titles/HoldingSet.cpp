@@ -11,7 +11,8 @@ THoldingSet::THoldingSet(const TTable& table, std::unique_ptr<THoldingWhere> whe
 {
     for (const TColumn& column : columns) {
         const QString label = QString::fromUtf16(column.Label);
-        AddField(column.Type, QString::fromUtf16(column.Name), column.Size, !label.isEmpty(), label);
+        AddField(column.Type, QString::fromUtf16(column.Name), column.Size, !label.isEmpty(), label).Money =
+            column.Money;
     }
 }
 

@@ -39,6 +39,7 @@ protected:
         const char16_t* Name;
         int Size;
         const char16_t* Label;
+        bool Money = false;
     };
 
     THoldingSet(const TTable& table, std::unique_ptr<THoldingWhere> where, const QList<TColumn>& columns);

@@ -39,7 +39,7 @@ TJournalSet::TJournalSet()
                       {TFieldType::WideString, u"Kai", 50, u"期刊开本"},
                       {TFieldType::WideString, u"Location", 50, u"存放位置"},
                       {TFieldType::WideString, u"Appendix", 50, u"附件"},
-                      {TFieldType::Float, u"Price", -1, u"价格"},
+                      {.Type = TFieldType::Float, .Name = u"Price", .Size = -1, .Label = u"价格", .Money = true},
                       {TFieldType::DateTime, u"Getdate", -1, u"入馆日期"},
                       {TFieldType::Memo, u"Contents", -1, u"内容简介"},
                       {TFieldType::Integer, u"QtyLoan", -1, u""},

@@ -3,16 +3,20 @@
 #include "app/Commands.h"
 #include "app/LwDateTimePicker.h"
 #include "app/LwEdit.h"
+#include "grids/DataExporterFrm.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/lookups/Uis.h"
 #include "project/KeyValue2.h"
 #include "project/ModalScript.h"
 #include "project/PickListSet.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 #include "tst_loanquery_fixture.h"
 
 #include <QCheckBox>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -67,6 +71,7 @@ private slots:
     void advancedFind_data() { QTest::addColumn<QString>("engine"), TTestDatabase::AddEngineRows(); }
     void advancedFind();
     void command();
+    void functionsMenuOffersTheExportDialog();
     void looks();
 };
 
@@ -271,6 +276,28 @@ void tst_LoanQueryFrm::command()
     QCOMPARE(window->Grid(TLoanKind::Book)->LayoutId(), 1012);
     QCOMPARE(window->Grid(TLoanKind::Journal)->LayoutId(), 1029);
     window->close();
+}
+
+// "功能 ▼" drops the grid's own menu down, which ends with the export dialog over the current tab's rows.
+void tst_LoanQueryFrm::functionsMenuOffersTheExportDialog()
+{
+    QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+    Build();
+    TAsSuperUser superUser;
+    TLoanQueryFrm window;
+    window.show();
+    window.Button1()->click();
+    QMenu* popup = window.Grid(TLoanKind::Book)->PopupMenuLw();
+    QCOMPARE(popup->actions().constLast()->text(), u"导出..."_s);
+    int offered = -1;
+    TModalScript script;
+    script.Then(u"DataExporterFrm"_s, [&offered](QWidget* dialog) {
+        offered = int(qobject_cast<TDataExporterFrm*>(dialog)->ListBox1()->count());
+        qobject_cast<TDataExporterFrm*>(dialog)->CancelBtn1()->click();
+    });
+    popup->actions().constLast()->trigger();
+    QVERIFY(script.Finished());
+    QCOMPARE(offered, window.BookQuery()->DataSet()->FieldCount());
 }
 
 // Pictures of the window and the dialog for a look by eye, taken when QUORIN_SHOTS names a folder.

@@ -1,16 +1,23 @@
 #include "app/LwEdit.h"
 #include "data/Database.h"
 #include "data/LwDataSet.h"
+#include "grids/DataExporterFrm.h"
 #include "grids/LwGridcx.h"
 #include "holdings/lookups/InfoListFrm.h"
 #include "holdings/lookups/InfoLists.h"
 #include "holdings/readers/ReaderskindEditFrm.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +94,29 @@ private slots:
         // reader kinds are typed in, never imported
         QVERIFY(!window.List()->Import(&window));
         QCOMPARE(notes.LastText(), u"不支持数据导入功能, 请添加录入"_s);
+    }
+
+    // The 导出 drop-down offers the two direct exports and the export dialog on the listed rows.
+    void exportDropDownOffersTheDialog()
+    {
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+        TAsSuperUser superUser;
+        TRecordingNotifier notes;
+        TInfoListFrm window(std::make_unique<TReaderskindList>(), u"读者类别"_s, 1005);
+        auto* button = window.findChild<QToolButton*>(u"btnExport1"_s);
+        QVERIFY(button && button->menu());
+        QStringList texts;
+        for (QAction* action : button->menu()->actions())
+            texts.append(action->text());
+        QCOMPARE(texts, (QStringList{u"导出到Excel..."_s, u"导出到Html..."_s, u"导出..."_s}));
+        int offered = -1;
+        onModal<TDataExporterFrm>([&offered](TDataExporterFrm* dialog) {
+            offered = int(dialog->ListBox1()->count());
+            dialog->CancelBtn1()->click();
+        });
+        button->menu()->actions().constLast()->trigger();
+        QCOMPARE(offered, window.Grid1()->DataSet()->FieldCount());
+        QVERIFY(notes.Messages().isEmpty());
     }
 
     void deleteAsksOnlyWhenThereIsARow_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

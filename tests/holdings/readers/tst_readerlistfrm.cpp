@@ -15,9 +15,13 @@
 #include "holdings/lookups/Uis.h"
 #include "project/ModalScript.h"
 #include "project/PickListSet.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
+#include "grids/DataExporterFrm.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -104,6 +108,30 @@ private slots:
         QCOMPARE(form.DBGrid1()->LayoutId(), 1008);
         QCOMPARE(shownIds(form), (QList<int>{1, 2, 3}));
         QVERIFY(form.edtKeyword1()->text().isEmpty());
+    }
+
+    // The 导出 drop-down offers the two direct exports and the export dialog on the reader rows.
+    void exportDropDownOffersTheDialog()
+    {
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+        addReaders();
+        TAsSuperUser superUser;
+        TReaderListFrm form;
+        auto* button = form.findChild<QToolButton*>(u"btnExport1"_s);
+        QVERIFY(button && button->menu());
+        QStringList texts;
+        for (QAction* action : button->menu()->actions())
+            texts.append(action->text());
+        QCOMPARE(texts, (QStringList{u"导出到Excel文档"_s, u"导出到Html网页文件"_s, u"导出..."_s}));
+        int offered = -1;
+        TModalScript script;
+        script.Then(u"DataExporterFrm"_s, [&offered](QWidget* dialog) {
+            offered = int(qobject_cast<TDataExporterFrm*>(dialog)->ListBox1()->count());
+            qobject_cast<TDataExporterFrm*>(dialog)->CancelBtn1()->click();
+        });
+        button->menu()->actions().constLast()->trigger();
+        QVERIFY(script.Finished());
+        QCOMPARE(offered, form.DBGrid1()->DataSet()->FieldCount());
     }
 
     // The main window's reader commands open their windows rather than the "later" box.

@@ -4,6 +4,7 @@
 #include "app/LwEdit.h"
 #include "data/Database.h"
 #include "data/LwDataSet.h"
+#include "grids/DataExporterFrm.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/titles/BookEditFrm.h"
 #include "holdings/titlelists/BookListFrm.h"
@@ -11,12 +12,16 @@
 #include "holdings/titles/JournalEditFrm.h"
 #include "holdings/titlelists/JournalListFrm.h"
 #include "project/ModalScript.h"
+#include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +124,7 @@ class tst_HoldingListFrm : public QObject
 
 private slots:
     void bookWindowShape();
+    void exportDropDownOffersTheDialog();
     void addAndEditChangeTheGridInPlace_data() { engineRows(); }
     void addAndEditChangeTheGridInPlace();
     void editOnEmptyListAddsATitle_data() { engineRows(); }
@@ -140,6 +146,36 @@ private slots:
     void classDeletedElsewhere_data() { engineRows(); }
     void classDeletedElsewhere();
 };
+
+// The 导出 drop-down of both title windows offers the two direct exports and the export dialog on
+// the listed titles.
+void tst_HoldingListFrm::exportDropDownOffersTheDialog()
+{
+    QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+    addClasses();
+    addBooks({{u"A-1"_s, u"资本论"_s, 1}});
+    TAsSuperUser superUser;
+    auto books = openWindow<TBookListFrm>();
+    auto journals = openWindow<TJournalListFrm>();
+    for (THoldingListFrm* window :
+         {static_cast<THoldingListFrm*>(books.get()), static_cast<THoldingListFrm*>(journals.get())}) {
+        auto* button = window->findChild<QToolButton*>(u"ExportBtn1"_s);
+        QVERIFY(button && button->menu());
+        QStringList texts;
+        for (QAction* action : button->menu()->actions())
+            texts.append(action->text());
+        QCOMPARE(texts, (QStringList{u"导出到Excel文档"_s, u"导出到Html网页文件"_s, u"导出..."_s}));
+        int offered = -1;
+        TModalScript script;
+        script.Then(u"DataExporterFrm"_s, [&offered](QWidget* dialog) {
+            offered = int(qobject_cast<TDataExporterFrm*>(dialog)->ListBox1()->count());
+            qobject_cast<TDataExporterFrm*>(dialog)->CancelBtn1()->click();
+        });
+        button->menu()->actions().constLast()->trigger();
+        QVERIFY(script.Finished());
+        QCOMPARE(offered, window->DBGrid1()->DataSet()->FieldCount());
+    }
+}
 
 void tst_HoldingListFrm::bookWindowShape()
 {

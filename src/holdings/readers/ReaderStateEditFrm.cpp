@@ -90,6 +90,8 @@ TReaderStateEditFrm::TReaderStateEditFrm(QWidget* parent) : TADlgFrm(parent)
     layout->addLayout(opRow);
 
     ShowReader(RReader());
+    // the reader is named first, typed or picked
+    m_readerEdit->setFocus();
 }
 
 void TReaderStateEditFrm::ShowReader(const RReader& reader)

@@ -157,7 +157,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
         QApplication::setActiveWindow(&form);
-        form.edtReader1()->setFocus();
+        // the window opens with the focus in the reader box
         QTRY_COMPARE(QApplication::focusWidget(), form.edtReader1());
         QTest::keyClicks(form.edtReader1(), typed);
         QTest::keyClick(form.edtReader1(), Qt::Key_Return);

@@ -3,7 +3,9 @@
 #include "app/TypedText.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,38 @@ bool atLimit(const QLineEdit* edit)
 {
     return !edit->isReadOnly() && edit->text().size() >= edit->maxLength() && !edit->hasSelectedText();
 }
+
+// The note under a full editor, in the colours of a tooltip.
+class TFullTip : public QLabel
+{
+public:
+    explicit TFullTip(QWidget* editor) : QLabel(editor, Qt::ToolTip | Qt::FramelessWindowHint), m_editor(editor)
+    {
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setPalette(QToolTip::palette());
+        setAutoFillBackground(true);
+        setFrameShape(QFrame::Box);
+        setMargin(3);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(4000);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+        editor->installEventFilter(this);
+    }
+    void Restart() { m_timer.start(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_editor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+            hide();
+        return false;
+    }
+
+private:
+    QWidget* m_editor;
+    QTimer m_timer;
+};
 
 // Tells the operator about keys the edit refuses because it is full.
 class TFullKeys : public QObject
@@ -55,11 +89,27 @@ QString FullText(int limit)
     return u"此处最多可输入 %1 个字符"_s.arg(limit);
 }
 
+QLabel* FullTip(QWidget* editor)
+{
+    return editor ? editor->findChild<QLabel*>(u"FullTip1"_s, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 void ShowFull(QWidget* editor, int limit)
 {
     if (!editor)
         return;
-    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), FullText(limit), editor);
+    // Not a QToolTip: that one closes at the release of the very key it is about. This note stays
+    // until the editor loses the focus or a few seconds have passed.
+    QLabel* tip = FullTip(editor);
+    if (!tip) {
+        tip = new TFullTip(editor);
+        tip->setObjectName(u"FullTip1"_s);
+    }
+    tip->setText(FullText(limit));
+    tip->adjustSize();
+    tip->move(editor->mapToGlobal(QPoint(0, editor->height() + 1)));
+    tip->show();
+    static_cast<TFullTip*>(tip)->Restart();
 }
 
 void Attach(QLineEdit* edit)

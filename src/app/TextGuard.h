@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -10,16 +11,18 @@ class QWidget;
 // unchanged. TlwEdit and the edit of an editable TlwComboBox attach themselves; a plain QLineEdit in a
 // window is attached where it is made. Memos are TlwMemo, which cleans what is pasted or dropped.
 //
-// An editor at its limit drops what is typed beyond it; the operator is told so in a tip under the
-// editor, once when the text reaches the limit and again at every key it refuses, so text is never
-// cut without a word.
+// An editor at its limit drops what is typed beyond it; the operator is told so in a note under the
+// editor, when the text reaches the limit and again at every key it refuses, so text is never cut
+// without a word.
 namespace TextGuard {
 
 void Attach(QLineEdit* edit);
 
-// The tip under `editor` saying it takes at most `limit` characters.
+// Shows the note under `editor` saying it takes at most `limit` characters; it goes when the editor
+// loses the focus, after a few seconds, or when shown again.
 void ShowFull(QWidget* editor, int limit);
-// The tip's text.
+// The note's text, and the note of `editor` (null before it was first shown).
 QString FullText(int limit);
+QLabel* FullTip(QWidget* editor);
 
 } // namespace TextGuard

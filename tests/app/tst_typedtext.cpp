@@ -18,7 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolTip>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -161,7 +161,6 @@ private slots:
         QFETCH(QString, how);
         QFETCH(int, kept);
         QFETCH(bool, told);
-        QToolTip::hideText();
         QWidget window;
         auto* edit = new TlwEdit(&window);
         edit->setMaxLength(10);
@@ -182,10 +181,15 @@ private slots:
             text = edit->text();
         }
         QCOMPARE(text.size(), qsizetype(kept));
-        QCOMPARE(QToolTip::isVisible(), told);
+        QLabel* tip = TextGuard::FullTip(editor);
+        QCOMPARE(tip && tip->isVisible(), told);
         if (told) {
-            QCOMPARE(QToolTip::text(), TextGuard::FullText(how == u"memo"_s ? TypedText::MemoLimit : 10));
-            QCOMPARE(QToolTip::text(), how == u"memo"_s ? u"此处最多可输入 20000 个字符"_s : u"此处最多可输入 10 个字符"_s);
+            QCOMPARE(tip->text(), how == u"memo"_s ? u"此处最多可输入 20000 个字符"_s : u"此处最多可输入 10 个字符"_s);
+            // the note stays through the release of the refused key, and goes with the focus
+            QTest::keyRelease(editor, Qt::Key_T);
+            QVERIFY(tip->isVisible());
+            editor->clearFocus();
+            QVERIFY(!tip->isVisible());
         }
     }
 
@@ -222,7 +226,6 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(int, width);
         QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
-        QToolTip::hideText();
         std::unique_ptr<QWidget> frm;
         if (dialog == u"reader"_s)
             frm = std::make_unique<TReaderEditFrm>();
@@ -245,8 +248,9 @@ private slots:
         edit->clear();
         QTest::keyClicks(edit, QString(300, u'w'));
         QCOMPARE(edit->text().size(), qsizetype(width));
-        QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), TextGuard::FullText(width));
+        QLabel* tip = TextGuard::FullTip(edit);
+        QVERIFY(tip && tip->isVisible());
+        QCOMPARE(tip->text(), TextGuard::FullText(width));
     }
 
     // The title dialog's memo is held to the same rules.

@@ -25,6 +25,8 @@ TReturnEditFrm::TReturnEditFrm(QWidget* parent)
 {
     setObjectName(u"ReturnEditFrm"_s);
     setWindowTitle(u"图书期刊归还"_s);
+    // the return lists carry two dates and the overdue days and fine besides the title's columns
+    resize(1060, height());
 
     m_returnDate = new TlwLabel(this);
     m_returnDate->setObjectName(u"txtReturnDate1"_s);

@@ -17,6 +17,7 @@
 #include "support/RecordingNotifier.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -440,6 +441,44 @@ private slots:
         QCOMPARE(paytype->currentIndex(), -1);
         QCOMPARE(child<QLineEdit>(form, u"edtFinenote1"_s)->text(), QString());
         QCOMPARE(CirculationInvariants::Broken(before), QString());
+    }
+
+    // The return lists open showing every column up to the overdue days and fine, without scrolling,
+    // and no column narrower than its caption.
+    void returnColumnsFit_data() { EngineRows(); }
+    void returnColumnsFit()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(Open(engine));
+        QVERIFY(LendBooks({1}, 1, 0));
+        QVERIFY(LendJournals({1}, 1, 0));
+        Clock::SetFixed(At(40));
+        TReturnEditFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        enter(form, u"edtReader1"_s, u"R001"_s);
+        for (int tab = 0; tab < 2; ++tab) {
+            form.Tabs()->setCurrentIndex(tab);
+            auto* grid = form.Tabs()->widget(tab)->findChild<TlwGridcx*>();
+            QVERIFY(grid);
+            QCoreApplication::processEvents();
+            const TLwDataSet* rows = tab == 0 ? form.Books().DataSet() : form.Journals().DataSet();
+            QHeaderView* header = grid->horizontalHeader();
+            for (const QString& field : {u"Overdays"_s, u"Overfund"_s}) {
+                const int logical = rows->FieldIndex(field);
+                QVERIFY(!header->isSectionHidden(logical));
+                QVERIFY2(header->sectionViewportPosition(logical) + header->sectionSize(logical) <=
+                             grid->viewport()->width(),
+                         qPrintable(field));
+            }
+            for (int logical = 0; logical < header->count(); ++logical) {
+                if (header->isSectionHidden(logical))
+                    continue;
+                const QString caption = rows->headerData(logical, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(logical) >= header->fontMetrics().horizontalAdvance(caption),
+                         qPrintable(caption));
+            }
+        }
     }
 
     // Removing the overdue loan from the list leaves no fine to pay: the total follows the list and

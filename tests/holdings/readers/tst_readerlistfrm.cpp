@@ -18,6 +18,7 @@
 #include "support/RecordingNotifier.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -104,6 +105,35 @@ private slots:
         QCOMPARE(form.DBGrid1()->LayoutId(), 1008);
         QCOMPARE(shownIds(form), (QList<int>{1, 2, 3}));
         QVERIFY(form.edtKeyword1()->text().isEmpty());
+    }
+
+    // With no stored layout the list opens with columns as wide as what they hold: code to
+    // registration date are all in sight at the window's size; address, identity number and remark
+    // get the wide columns.
+    void defaultColumnsFit_data() { ReaderFixture::EngineRows(); }
+    void defaultColumnsFit()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        addReaders();
+        TReaderListFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        TlwDBGrid* grid = form.DBGrid1();
+        const TLwDataSet* rows = grid->DataSet();
+        QHeaderView* header = grid->horizontalHeader();
+        const int digit = grid->fontMetrics().horizontalAdvance(u'0');
+        for (const QString& field : {u"Code"_s, u"Name"_s, u"Ping"_s, u"Sex"_s, u"KindName"_s, u"Tel"_s, u"Dept"_s,
+                                     u"Adddate"_s}) {
+            const int logical = rows->FieldIndex(field);
+            QVERIFY2(header->sectionViewportPosition(logical) + header->sectionSize(logical) <=
+                         grid->viewport()->width(),
+                     qPrintable(field));
+            QCOMPARE(header->sectionSize(logical), 12 * digit + 4);
+        }
+        for (const QString& field : {u"Address"_s, u"IDCode"_s, u"Notes"_s})
+            QCOMPARE(header->sectionSize(rows->FieldIndex(field)), 28 * digit + 4);
     }
 
     // The main window's reader commands open their windows rather than the "later" box.

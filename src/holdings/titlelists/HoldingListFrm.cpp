@@ -92,7 +92,10 @@ THoldingListFrm::THoldingListFrm(std::unique_ptr<THoldingListBase> list, TSetup 
     layout->addWidget(m_tools);
     layout->addWidget(splitter, 1);
 
-    connect(m_tree, &TCatalogTree::ClassChanged, this, [this](const RCatalog& record) { ClassSearch(record.Code); });
+    connect(m_tree, &TCatalogTree::ClassChanged, this, [this](const RCatalog& record) {
+        m_list->SetNewTitleClass(record);
+        ClassSearch(record.Code);
+    });
     if (m_setup.TreeAtCreation)
         reloadTree();
 }

@@ -111,8 +111,8 @@ void TReaderskindList::Delete(QWidget*)
     // a reader without a kind lends with no limits at all, so a kind in use stays
     const RReaderskind kind = m_set.AsData();
     if (const int readers = TReaderskindSet::ReaderCount(kind.Id); readers > 0) {
-        Notifier().Warning(
-            u"\r\n读者类别 %1 有 %2 位读者在用, 不能删除!\r\n请先把这些读者改为其他类别.\t"_s.arg(kind.Name).arg(readers));
+        const QString text = u"\r\n读者类别 %1 有 %2 位读者在用, 不能删除!\r\n请先把这些读者改为其他类别.\t"_s;
+        Notifier().Warning(text.arg(kind.Name).arg(readers));
         return;
     }
     if (!confirmRowDelete(rows))

@@ -136,8 +136,7 @@ QWidget* THoldingListFrm::buildTreePanel()
 
 void THoldingListFrm::fitColumns()
 {
-    m_grid->FitDefaultColumns(
-        {u"Name"_s, u"CataName"_s, u"Belongs"_s, u"Contents"_s, u"Notes"_s, u"Publisher"_s});
+    m_grid->FitDefaultColumns({u"Name"_s, u"CataName"_s, u"Belongs"_s, u"Contents"_s, u"Notes"_s, u"Publisher"_s});
 }
 
 void THoldingListFrm::buildToolbar()

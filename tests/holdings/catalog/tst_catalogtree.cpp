@@ -321,7 +321,6 @@ void tst_CatalogTree::loadPreparedFromTheWindow()
     }
 }
 
-
 // The mark, Enter, the name, Enter, the note: each goes into its own field. A class without a name is
 // refused with a word and the dialog stays open for it.
 void tst_CatalogTree::enterMovesToTheName_data()
@@ -376,7 +375,8 @@ void tst_CatalogTree::enterMovesToTheName()
     tree.AddClass();
     QVERIFY(script.Finished());
     QCOMPARE(count(u"select count(*) from catalogs"_s), saved ? 1 : 0);
-    QCOMPARE(count(u"select count(*) from catalogs where Mark='I24' and Name='中国小说' and Note='小说'"_s), saved ? 1 : 0);
+    QCOMPARE(count(u"select count(*) from catalogs where Mark='I24' and Name='中国小说' and Note='小说'"_s),
+             saved ? 1 : 0);
     QCOMPARE(notes.Messages().isEmpty(), saved);
 }
 

@@ -116,8 +116,9 @@ private slots:
         // a reader of another kind does not count
         Database().Execute(u"insert into readers(Id, Code, Name, KindId, StateId) values(100, 'X', 'X', 1, 1)"_s);
         for (int id = 1; id <= readers; ++id)
-            Database().Execute(u"insert into readers(Id, Code, Name, KindId, StateId) values(:Id, :Code, '某人', 77, 1)"_s,
-                               {MakeParam(u"Id"_s, id), MakeParam(u"Code"_s, u"R%1"_s.arg(id))});
+            Database().Execute(
+                u"insert into readers(Id, Code, Name, KindId, StateId) values(:Id, :Code, '某人', 77, 1)"_s,
+                {MakeParam(u"Id"_s, id), MakeParam(u"Code"_s, u"R%1"_s.arg(id))});
         TRecordingNotifier notes;
         notes.SetConfirmAnswer(true);
         TInfoListFrm window(std::make_unique<TReaderskindList>(), u"读者类别"_s, 1005);

@@ -124,8 +124,8 @@ private slots:
         const TLwDataSet* rows = grid->DataSet();
         QHeaderView* header = grid->horizontalHeader();
         const int digit = grid->fontMetrics().horizontalAdvance(u'0');
-        for (const QString& field : {u"Code"_s, u"Name"_s, u"Ping"_s, u"Sex"_s, u"KindName"_s, u"Tel"_s, u"Dept"_s,
-                                     u"Adddate"_s}) {
+        for (const QString& field :
+             {u"Code"_s, u"Name"_s, u"Ping"_s, u"Sex"_s, u"KindName"_s, u"Tel"_s, u"Dept"_s, u"Adddate"_s}) {
             const int logical = rows->FieldIndex(field);
             QVERIFY2(header->sectionViewportPosition(logical) + header->sectionSize(logical) <=
                          grid->viewport()->width(),

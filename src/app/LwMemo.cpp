@@ -1,5 +1,6 @@
 #include "app/LwMemo.h"
 
+#include "app/TextGuard.h"
 #include "app/TypedText.h"
 
 #include <QMimeData>
@@ -40,6 +41,10 @@ void TlwMemo::insertFromMimeData(const QMimeData* source)
     }
     QString text = TypedText::Clean(source->text(), true);
     const int kept = int(toPlainText().size() - textCursor().selectedText().size());
-    text.truncate(qMax(0, TypedText::MemoLimit - kept));
+    const int room = qMax(0, TypedText::MemoLimit - kept);
+    if (text.size() > room) {
+        text.truncate(room);
+        TextGuard::ShowFull(this, TypedText::MemoLimit);
+    }
     insertPlainText(text);
 }

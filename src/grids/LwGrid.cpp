@@ -337,6 +337,14 @@ void TLwGrid::SetColumnWidth(int column, int width)
     syncHeader();
 }
 
+void TLwGrid::FitDefaultColumns(const QStringList& wide)
+{
+    const int digit = fontMetrics().horizontalAdvance(u'0');
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_columns[i].Width = (wide.contains(m_columns.at(i).FieldName, Qt::CaseInsensitive) ? 28 : 12) * digit + 4;
+    syncHeader();
+}
+
 // Puts the header's sections in the order, widths and visibility of the column collection; the
 // fields without a column stay hidden behind them.
 void TLwGrid::syncHeader()

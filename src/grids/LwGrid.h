@@ -63,6 +63,10 @@ public:
     int ColumnOf(const QString& fieldName) const;
     void SetColumnVisible(int column, bool visible);
     void SetColumnWidth(int column, int width);
+    // Readable widths for a list without a stored layout: columns as wide as their fields allow
+    // would show two or three at a time, so the fields in `wide` (titles, names of things,
+    // addresses, remarks) get 28 digits and the rest, codes, dates and counts, 12.
+    void FitDefaultColumns(const QStringList& wide);
     // The layout text of the current columns, and applying one over default columns.
     QString LayoutText() const;
     void ApplyLayoutText(const QString& text);

@@ -4,6 +4,7 @@
 #include "circulation/desk/PendingGrid.h"
 #include "circulation/desk/ReaderPart.h"
 #include "data/LwDataSet.h"
+#include "data/Notifier.h"
 #include "holdings/lookups/Uis.h"
 
 #include <QHBoxLayout>
@@ -27,13 +28,16 @@ TCirculationFrm::TCirculationFrm(QWidget* parent) : TWinFrm(parent)
     m_tabs->setObjectName(u"TabControl1"_s);
     layout->addWidget(m_tabs, 1);
     resize(920, 620);
-    connect(m_reader, &TReaderPart::ReaderChosen, this, [this](const RReader& reader) { m_lastReader = reader; });
 }
 
-RReader TCirculationFrm::DatingReader() const
+bool TCirculationFrm::RequireReader(RReader& reader) const
 {
-    const RReader shown = m_reader->Reader();
-    return shown.Id > 0 ? shown : m_lastReader;
+    reader = m_reader->Reader();
+    if (reader.Id > 0)
+        return true;
+    Notifier().Warning(NoReaderText);
+    m_reader->Edit()->setFocus();
+    return false;
 }
 
 TCirculationFrm::TTabPage TCirculationFrm::AddTab(const QString& caption, const QString& name)
@@ -64,9 +68,11 @@ QPushButton* TCirculationFrm::AddButton(const TTabPage& tab, const QString& name
     return button;
 }
 
-void TCirculationFrm::Saved(TLwDataSet& rows)
+void TCirculationFrm::Saved(TLwDataSet& rows, const TLwDataSet& others)
 {
     EmptyList(rows);
+    if (others.Active() && !others.IsEmpty())
+        return;
     m_reader->Clear();
     m_reader->Edit()->setFocus();
 }

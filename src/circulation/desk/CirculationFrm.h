@@ -21,6 +21,9 @@ class TCirculationFrm : public TWinFrm
     Q_OBJECT
 
 public:
+    // Shown when an item is to be listed or a list saved while no reader is named.
+    static inline const QString NoReaderText = QStringLiteral("\r\n请先选择读者!\t");
+
     explicit TCirculationFrm(QWidget* parent = nullptr);
 
     TReaderPart* ReaderPart() const { return m_reader; }
@@ -51,15 +54,15 @@ protected:
             set.AddLoan(loan);
         set.DataSet()->First();
     }
-    // The reader whose periods date a save: the reader shown, or, once a save of the other tab has
-    // cleared the reader part, the reader shown last, so that tab's list is not dated with no period.
-    RReader DatingReader() const;
-    // After a list was saved: the list is emptied and the reader part cleared for the next reader.
-    void Saved(TLwDataSet& rows);
+    // The reader shown; when there is none, says so and puts the focus into the reader box.
+    bool RequireReader(RReader& reader) const;
+    // After a list was saved: the list is emptied, and once the other tab's list `others` is empty
+    // too the reader part is cleared for the next reader. While it still holds rows they stay the
+    // shown reader's, so their own save is for that reader.
+    void Saved(TLwDataSet& rows, const TLwDataSet& others);
 
 private:
     TReaderPart* m_reader = nullptr;
     QHBoxLayout* m_infoRow = nullptr;
     QTabWidget* m_tabs = nullptr;
-    RReader m_lastReader;
 };

@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -40,21 +43,30 @@ TlwGridcx* CreatePendingGrid(QWidget* panel, TLwDataSet* rows, int layoutId, con
 
 void FitGridColumns(TLwGrid& grid)
 {
+    // Each column as wide as what it holds, and never narrower than its caption: a date, a count or
+    // an amount needs a few digits, a title or a publisher more, so a return list shows its overdue
+    // days and fine without scrolling.
     const TLwDataSet* rows = grid.DataSet();
     const int digit = grid.fontMetrics().horizontalAdvance(u'0');
+    const QFontMetrics captions = grid.horizontalHeader()->fontMetrics();
     const TGridColumns& columns = grid.Columns();
     for (int column = 0; column < columns.size(); ++column) {
         const QString& name = columns.at(column).FieldName;
         const int index = rows ? rows->FieldIndex(name) : -1;
         const TFieldType type = index >= 0 ? rows->Field(index).Type : TFieldType::WideString;
-        int chars = 9;
-        if (type == TFieldType::WideString || type == TFieldType::String)
-            chars = name.endsWith(u"Name"_s, Qt::CaseInsensitive) || name.endsWith(u"Publisher"_s, Qt::CaseInsensitive)
-                        ? 20
-                        : 12;
-        else if (type == TFieldType::DateTime)
-            chars = 12;
-        grid.SetColumnWidth(column, chars * digit + 4);
+        int chars = 8;
+        if (type == TFieldType::WideString || type == TFieldType::String) {
+            if (name.endsWith(u"Name"_s, Qt::CaseInsensitive) || name.endsWith(u"Publisher"_s, Qt::CaseInsensitive))
+                chars = 16;
+            else if (name.contains(u"ISBN"_s, Qt::CaseInsensitive) || name.contains(u"ISSN"_s, Qt::CaseInsensitive))
+                chars = 18;
+            else
+                chars = 10;
+        } else if (type == TFieldType::DateTime) {
+            chars = 11;
+        }
+        const int caption = captions.horizontalAdvance(columns.at(column).Title) + 16;
+        grid.SetColumnWidth(column, std::max(chars * digit + 4, caption));
     }
 }
 

@@ -100,19 +100,7 @@ void TReaderPart::Clear()
 
 bool TReaderPart::FindReader(const QString& text, RReader& reader)
 {
-    TReaderSet readers;
-    readers.Where().SetCondition(u"Code"_s, text);
-    readers.Search();
-    if (readers.DataSet()->RecordCount() != 1) {
-        readers.Where().Clear();
-        readers.Where().SetCondition(u"Ping"_s, text);
-        readers.Search();
-    }
-    if (readers.DataSet()->RecordCount() != 1)
-        return false;
-    readers.DataSet()->First();
-    reader = readers.AsData();
-    return true;
+    return TReaderSet::FindByCodeOrInitials(text, reader);
 }
 
 bool TReaderPart::LookUp()

@@ -140,13 +140,19 @@ bool TLoanEditFrm::FindJournal(const QString& text, RJournal& journal)
 
 bool TLoanEditFrm::AddBook(const RBook& book)
 {
-    m_books->AddItem(book, ReaderPart()->Reader(), m_loanDate->date());
+    RReader reader;
+    if (!RequireReader(reader))
+        return false;
+    m_books->AddItem(book, reader, m_loanDate->date());
     return true;
 }
 
 bool TLoanEditFrm::AddJournal(const RJournal& journal)
 {
-    m_journals->AddItem(journal, ReaderPart()->Reader(), m_loanDate->date());
+    RReader reader;
+    if (!RequireReader(reader))
+        return false;
+    m_journals->AddItem(journal, reader, m_loanDate->date());
     return true;
 }
 
@@ -171,9 +177,18 @@ void lookUpTitle(TlwEdit* box, bool (*find)(const QString&, R&), const QString& 
         box->selectAll();
         return;
     }
-    add(record);
+    if (!add(record))
+        return;
     box->clear();
     box->setFocus();
+}
+
+// A list is lent to the reader shown when it is saved, also rows listed before another reader was
+// named: what the window shows is what is written.
+template <typename R> void lendTo(QList<R>& rows, int readerId)
+{
+    for (R& row : rows)
+        row.ReaderId = readerId;
 }
 
 } // namespace
@@ -194,19 +209,27 @@ void TLoanEditFrm::saveBooks()
 {
     RBookLoanXs rows;
     m_books->GetRows(rows);
-    // the dates follow the loan-date box and the reader shown now; each row keeps its own reader
-    TBookLoanSet::Redate(rows, m_loanDate->date(), DatingReader());
+    RReader reader;
+    if (!rows.isEmpty() && !RequireReader(reader))
+        return;
+    // the dates follow the loan-date box and the reader shown now
+    lendTo(rows, reader.Id);
+    TBookLoanSet::Redate(rows, m_loanDate->date(), reader);
     if (RunSave([&](QString& message) { return TBookLoanSet::SaveRows(rows, message); }))
-        Saved(*m_books->DataSet());
+        Saved(*m_books->DataSet(), *m_journals->DataSet());
 }
 
 void TLoanEditFrm::saveJournals()
 {
     RJourLoanEdits rows;
     m_journals->GetRows(rows);
-    TJourLoanSet::Redate(rows, m_loanDate->date(), DatingReader());
+    RReader reader;
+    if (!rows.isEmpty() && !RequireReader(reader))
+        return;
+    lendTo(rows, reader.Id);
+    TJourLoanSet::Redate(rows, m_loanDate->date(), reader);
     if (RunSave([&](QString& message) { return TJourLoanSet::SaveRows(rows, message); }))
-        Saved(*m_journals->DataSet());
+        Saved(*m_journals->DataSet(), *m_books->DataSet());
 }
 
 void TLoanEditFrm::pickBook()

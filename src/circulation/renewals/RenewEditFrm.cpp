@@ -78,16 +78,16 @@ void TRenewEditFrm::saveBooks()
 {
     RBookRenews rows;
     m_books->GetRows(rows);
-    TBookRenewSet::Redate(rows, m_renewDate, DatingReader());
+    TBookRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader());
     if (RunSave([&](QString& message) { return TBookRenewSet::SaveRows(rows, message); }))
-        Saved(*m_books->DataSet());
+        Saved(*m_books->DataSet(), *m_journals->DataSet());
 }
 
 void TRenewEditFrm::saveJournals()
 {
     RJourRenews rows;
     m_journals->GetRows(rows);
-    TJourRenewSet::Redate(rows, m_renewDate, DatingReader());
+    TJourRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader());
     if (RunSave([&](QString& message) { return TJourRenewSet::SaveRows(rows, message); }))
-        Saved(*m_journals->DataSet());
+        Saved(*m_journals->DataSet(), *m_books->DataSet());
 }

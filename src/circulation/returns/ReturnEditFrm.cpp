@@ -25,6 +25,8 @@ TReturnEditFrm::TReturnEditFrm(QWidget* parent)
 {
     setObjectName(u"ReturnEditFrm"_s);
     setWindowTitle(u"图书期刊归还"_s);
+    // the return lists carry two dates and the overdue days and fine besides the title's columns
+    resize(1060, height());
 
     m_returnDate = new TlwLabel(this);
     m_returnDate->setObjectName(u"txtReturnDate1"_s);
@@ -138,7 +140,7 @@ void TReturnEditFrm::saveBooks()
     m_books->GetRows(rows);
     TBookReturnSet::SetPayment(rows, paid, m_bookFine.Note->text());
     if (RunSave([&](QString& message) { return TBookReturnSet::SaveRows(rows, message); }))
-        saved(m_bookFine, *m_books->DataSet());
+        saved(m_bookFine, *m_books->DataSet(), *m_journals->DataSet());
 }
 
 void TReturnEditFrm::saveJournals()
@@ -150,14 +152,14 @@ void TReturnEditFrm::saveJournals()
     m_journals->GetRows(rows);
     TJourReturnSet::SetPayment(rows, paid, m_jourFine.Note->text());
     if (RunSave([&](QString& message) { return TJourReturnSet::SaveRows(rows, message); }))
-        saved(m_jourFine, *m_journals->DataSet());
+        saved(m_jourFine, *m_journals->DataSet(), *m_books->DataSet());
 }
 
-// After a save the reader part and the saved tab's fine are cleared for the next reader; the other
-// tab's list stays until a reader is chosen.
-void TReturnEditFrm::saved(const TFineBox& box, TLwDataSet& rows)
+// After a save the saved tab's fine is cleared; the reader stays while the other tab still lists
+// its loans.
+void TReturnEditFrm::saved(const TFineBox& box, TLwDataSet& rows, const TLwDataSet& others)
 {
-    Saved(rows);
+    Saved(rows, others);
     box.Note->clear();
     box.Paytype->setCurrentIndex(-1);
     showTotal(box, rows);

@@ -49,7 +49,7 @@ private:
     static int paytype(const TFineBox& box);
     void saveBooks();
     void saveJournals();
-    void saved(const TFineBox& box, TLwDataSet& rows);
+    void saved(const TFineBox& box, TLwDataSet& rows, const TLwDataSet& others);
 
     std::unique_ptr<TBookReturnSet> m_books;
     std::unique_ptr<TJourReturnSet> m_journals;

@@ -1,6 +1,6 @@
 #include "holdings/catalog/CatalogClassFrm.h"
 
-#include "app/TextGuard.h"
+#include "app/LwEdit.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 
@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,17 +28,19 @@ void TCatalogClassFrm::build()
 
     auto* path = new QLabel(m_record.Path, this);
     path->setObjectName(u"txtPath1"_s);
-    m_mark = new QLineEdit(m_record.Mark, this);
+    m_mark = new TlwEdit(this);
     m_mark->setObjectName(u"edtMark1"_s);
-    m_name = new QLineEdit(m_record.Name, this);
+    m_name = new TlwEdit(this);
     m_name->setObjectName(u"edtName1"_s);
-    m_note = new QLineEdit(m_record.Note, this);
+    m_note = new TlwEdit(this);
     m_note->setObjectName(u"edtNote1"_s);
-    for (QLineEdit* edit : {m_mark, m_name, m_note}) {
+    for (TlwEdit* edit : {m_mark, m_name, m_note}) {
         edit->setMaxLength(50);
         edit->setMinimumWidth(240);
-        TextGuard::Attach(edit);
     }
+    m_mark->setText(m_record.Mark);
+    m_name->setText(m_record.Name);
+    m_note->setText(m_record.Note);
     m_continuous = new QCheckBox(u"连续添加模式"_s, this);
     m_continuous->setObjectName(u"chkContinue1"_s);
     m_continuous->setVisible(m_record.Id < 1);
@@ -52,9 +53,11 @@ void TCatalogClassFrm::build()
 
     auto* ok = new QPushButton(u"确定"_s, this);
     ok->setObjectName(u"OkBtn1"_s);
-    ok->setDefault(true);
+    // Enter moves between the fields; only a focused button takes it
+    ok->setAutoDefault(false);
     auto* cancel = new QPushButton(u"取消"_s, this);
     cancel->setObjectName(u"CancelBtn1"_s);
+    cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TCatalogClassFrm::confirm);
     connect(cancel, &QPushButton::clicked, this, &TCatalogClassFrm::reject);
     auto* buttons = new QHBoxLayout;
@@ -76,6 +79,12 @@ void TCatalogClassFrm::confirm()
     record.Mark = m_mark->text();
     record.Name = m_name->text();
     record.Note = m_note->text();
+    // a class without a name shows as a blank node in every tree
+    if (record.Name.trimmed().isEmpty()) {
+        Notifier().Warning(u"\r\n请输入分类名称!\t"_s);
+        m_name->setFocus();
+        return;
+    }
     bool saved = false;
     try {
         saved = m_save && m_save(record);

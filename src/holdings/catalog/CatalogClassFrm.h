@@ -6,7 +6,7 @@
 #include <functional>
 
 class QCheckBox;
-class QLineEdit;
+class TlwEdit;
 
 // The dialog that enters one class of the catalogue window "中图分类": its mark, name and note under
 // the parent shown above them; a new class may be followed by more under the same parent. It knows
@@ -30,8 +30,8 @@ private:
 
     RCatalog m_record;
     TSaveCallback m_save;
-    QLineEdit* m_mark = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_note = nullptr;
+    TlwEdit* m_mark = nullptr;
+    TlwEdit* m_name = nullptr;
+    TlwEdit* m_note = nullptr;
     QCheckBox* m_continuous = nullptr;
 };

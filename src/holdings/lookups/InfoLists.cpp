@@ -105,9 +105,19 @@ void TReaderskindList::Edit(QWidget* parent)
 
 void TReaderskindList::Delete(QWidget*)
 {
-    if (!confirmRowDelete(m_set.DataSet()))
+    TLwDataSet* rows = m_set.DataSet();
+    if (!rows || !rows->Active() || rows->IsEmpty())
         return;
-    if (TReaderskindSet::Delete(m_set.AsData().Id))
+    // a reader without a kind lends with no limits at all, so a kind in use stays
+    const RReaderskind kind = m_set.AsData();
+    if (const int readers = TReaderskindSet::ReaderCount(kind.Id); readers > 0) {
+        const QString text = u"\r\n读者类别 %1 有 %2 位读者在用, 不能删除!\r\n请先把这些读者改为其他类别.\t"_s;
+        Notifier().Warning(text.arg(kind.Name).arg(readers));
+        return;
+    }
+    if (!confirmRowDelete(rows))
+        return;
+    if (TReaderskindSet::Delete(kind.Id))
         m_set.DataSet()->Delete();
 }
 

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,11 +99,13 @@ TReaderEditFrm::TReaderEditFrm(QWidget* parent) : TADlgFrm(parent)
     m_sex = new TlwComboBox(body);
     m_sex->setObjectName(u"cbxSex1"_s);
     static_cast<TlwComboBox*>(m_sex)->SetEditable(true);
+    m_sex->lineEdit()->setMaxLength(50);
     m_sex->addItems({u"男"_s, u"女"_s});
     m_tel = newEdit(u"edtTel1"_s, 50);
     m_dept = new TLookupComboBox(body);
     m_dept->setObjectName(u"cbxDept1"_s);
     m_dept->SetEditable(true);
+    m_dept->lineEdit()->setMaxLength(50);
     m_deptBtn = newDots(u"btnDept1"_s);
     m_address = newEdit(u"edtAddress1"_s, 50);
     m_idCode = newEdit(u"edtIDCode1"_s, 50);

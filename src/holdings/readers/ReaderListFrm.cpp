@@ -32,6 +32,9 @@ TReaderListFrm::TReaderListFrm(QWidget* parent) : TWinFrm(parent), m_list(std::m
     m_grid->SetDataSet(m_list->DataSet());
     m_grid->SetTag(1008);
     m_grid->SetLayoutId(1008);
+    // no layout stored yet: the same readable widths as the title lists
+    if (!m_grid->LoadLayout(1008))
+        m_grid->FitDefaultColumns({u"Address"_s, u"IDCode"_s, u"Notes"_s});
 
     tools->addAction(u"添加"_s, this, [this] { guarded([this] { m_list->Add(this); }); });
     tools->addAction(u"修改"_s, this, [this] { guarded([this] { m_list->Edit(this); }); });

@@ -92,6 +92,23 @@ void TReaderSet::Search()
     Open(kSelect + where.Where, where.Params);
 }
 
+bool TReaderSet::FindByCodeOrInitials(const QString& text, RReader& reader)
+{
+    TReaderSet readers;
+    readers.Where().SetCondition(u"Code"_s, text);
+    readers.Search();
+    if (readers.DataSet()->RecordCount() != 1) {
+        readers.Where().Clear();
+        readers.Where().SetCondition(u"Ping"_s, text);
+        readers.Search();
+    }
+    if (readers.DataSet()->RecordCount() != 1)
+        return false;
+    readers.DataSet()->First();
+    reader = readers.AsData();
+    return true;
+}
+
 RReader TReaderSet::AsData() const
 {
     const TLwDataSet* ds = DataSet();

@@ -100,6 +100,9 @@ public:
 
     // Opens the readers that meet the conditions of Where(), in no particular order.
     void Search();
+    // The one reader whose code is exactly `text`, or else the one whose name initials are; false
+    // when neither gives exactly one reader. Every window that names a reader by typing uses it.
+    static bool FindByCodeOrInitials(const QString& text, RReader& reader);
 
     // The current row as a record, and a record written into the current row (which must be in
     // edit or insert state; the caller posts it).

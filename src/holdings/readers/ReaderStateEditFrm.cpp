@@ -29,8 +29,11 @@ TReaderStateEditFrm::TReaderStateEditFrm(QWidget* parent) : TADlgFrm(parent)
     auto* pickLabel = new QLabel(u"读者编号/首拼"_s, body);
     m_readerEdit = new TlwEdit(body);
     m_readerEdit->setObjectName(u"edtReader1"_s);
-    m_readerEdit->setReadOnly(true);
+    // Enter here looks the reader up instead of moving on, as at the circulation desk
+    m_readerEdit->SetTabOnEnter(false);
+    m_readerEdit->setMaxLength(50);
     pickLabel->setBuddy(m_readerEdit);
+    connect(m_readerEdit, &QLineEdit::returnPressed, this, &TReaderStateEditFrm::lookUpReader);
     m_pickBtn = new QToolButton(body);
     m_pickBtn->setObjectName(u"btnPick1"_s);
     m_pickBtn->setText(u"..."_s);
@@ -87,6 +90,8 @@ TReaderStateEditFrm::TReaderStateEditFrm(QWidget* parent) : TADlgFrm(parent)
     layout->addLayout(opRow);
 
     ShowReader(RReader());
+    // the reader is named first, typed or picked
+    m_readerEdit->setFocus();
 }
 
 void TReaderStateEditFrm::ShowReader(const RReader& reader)
@@ -103,6 +108,28 @@ void TReaderStateEditFrm::ShowReader(const RReader& reader)
     if (reader.Id > 0)
         debts = TReaderSet::Debts(reader.Id);
     m_loaning->SetText(u"未还图书 %1 本, 未还期刊 %2 本"_s.arg(debts.OpenBooks).arg(debts.OpenJournals));
+}
+
+void TReaderStateEditFrm::lookUpReader()
+{
+    const QString text = m_readerEdit->text().trimmed();
+    RReader reader;
+    bool found = false;
+    try {
+        found = !text.isEmpty() && TReaderSet::FindByCodeOrInitials(text, reader);
+        if (found)
+            ShowReader(reader);
+    } catch (const EDatabaseError& error) {
+        Notifier().Error(error.Message());
+        return;
+    }
+    if (!found) {
+        Notifier().Warning(u"\r\n没有找到编号或首拼为 %1 的读者记录!\t"_s.arg(text));
+        m_readerEdit->selectAll();
+        return;
+    }
+    // the operation is what comes next
+    m_op->setFocus();
 }
 
 void TReaderStateEditFrm::pickReader()

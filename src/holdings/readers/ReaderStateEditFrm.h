@@ -42,6 +42,7 @@ protected:
     bool CloseQuery() override;
 
 private:
+    void lookUpReader();
     void pickReader();
 
     TPickReader m_pick;

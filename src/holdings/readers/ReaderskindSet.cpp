@@ -4,6 +4,8 @@
 #include "data/Database.h"
 #include "data/RowWriter.h"
 
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 TReaderskindSet::TReaderskindSet(QObject* owner) : TRecordSet(owner)
@@ -68,4 +70,11 @@ bool TReaderskindSet::Save(RReaderskind& kind)
 bool TReaderskindSet::Delete(int id)
 {
     return Database().ExecSQL(u"delete from readerskind where Id=:Id"_s, {MakeParam(u"Id"_s, id)}) == 1;
+}
+
+int TReaderskindSet::ReaderCount(int id)
+{
+    QSqlQuery query =
+        Database().Select(u"select count(*) from readers where KindId=:KindId"_s, {MakeParam(u"KindId"_s, id)});
+    return query.next() ? query.value(0).toInt() : 0;
 }

@@ -37,6 +37,9 @@ public:
     // Updates the kind when its Id is above 0, otherwise inserts it with a new Id written back into
     // `kind`. True exactly when one row was written; a failing statement raises EDatabaseError.
     static bool Save(RReaderskind& kind);
-    // Readers of a deleted kind keep their KindId; they then show no kind and zero limits.
+    // Readers of a deleted kind would keep their KindId and lend with no limits; callers refuse the
+    // deletion while ReaderCount is above 0.
     static bool Delete(int id);
+    // How many readers belong to the kind.
+    static int ReaderCount(int id);
 };

@@ -4,6 +4,7 @@
 #include "app/MessageHelpers.h"
 #include "data/LwDataSet.h"
 #include "data/Notifier.h"
+#include "holdings/catalog/CatalogSet.h"
 #include "holdings/titles/HoldingSet.h"
 #include "holdings/lookups/InfoLists.h"
 #include "holdings/lookups/ViewList.h"
@@ -20,6 +21,14 @@ public:
     virtual THoldingSet& HoldingSet() = 0;
     virtual const THoldingSet& HoldingSet() const = 0;
     TLwDataSet* DataSet() const override { return HoldingSet().DataSet(); }
+
+    // The class selected in the window's tree: a title added now starts in it. The root and the
+    // "no class" node are no stored class (Id 0 or below) and leave a new title without one.
+    void SetNewTitleClass(const RCatalog& catalog) { m_newTitleClass = catalog; }
+    const RCatalog& NewTitleClass() const { return m_newTitleClass; }
+
+private:
+    RCatalog m_newTitleClass;
 };
 
 // The list over one kind of title. `S` is the set (TBookSet, TJournalSet) and `R` its record; the
@@ -47,6 +56,11 @@ public:
         R record;
         record.QtyLib = 1;
         record.QtyTotal = 1;
+        if (const RCatalog& catalog = NewTitleClass(); catalog.Id > 0) {
+            record.CataId = catalog.Id;
+            record.CataMark = catalog.Mark;
+            record.CataName = catalog.Name;
+        }
         edit(record, parent);
     }
 

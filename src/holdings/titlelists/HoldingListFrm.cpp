@@ -92,7 +92,10 @@ THoldingListFrm::THoldingListFrm(std::unique_ptr<THoldingListBase> list, TSetup 
     layout->addWidget(m_tools);
     layout->addWidget(splitter, 1);
 
-    connect(m_tree, &TCatalogTree::ClassChanged, this, [this](const RCatalog& record) { ClassSearch(record.Code); });
+    connect(m_tree, &TCatalogTree::ClassChanged, this, [this](const RCatalog& record) {
+        m_list->SetNewTitleClass(record);
+        ClassSearch(record.Code);
+    });
     if (m_setup.TreeAtCreation)
         reloadTree();
 }
@@ -133,15 +136,7 @@ QWidget* THoldingListFrm::buildTreePanel()
 
 void THoldingListFrm::fitColumns()
 {
-    // Until the operator saves a layout, columns as wide as their fields allow would show one or two
-    // of them at a time; titles and class names get room, codes and counts what they need.
-    static const QStringList wide{u"Name"_s, u"CataName"_s, u"Belongs"_s, u"Contents"_s, u"Notes"_s, u"Publisher"_s};
-    const int digit = m_grid->fontMetrics().horizontalAdvance(u'0');
-    const TGridColumns& columns = m_grid->Columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        const int chars = wide.contains(columns.at(i).FieldName, Qt::CaseInsensitive) ? 28 : 12;
-        m_grid->SetColumnWidth(i, chars * digit + 4);
-    }
+    m_grid->FitDefaultColumns({u"Name"_s, u"CataName"_s, u"Belongs"_s, u"Contents"_s, u"Notes"_s, u"Publisher"_s});
 }
 
 void THoldingListFrm::buildToolbar()

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +61,8 @@ THoldingEditFrm::THoldingEditFrm(const QString& objectName, const QString& capti
         case TKind::PublisherByPick: {
             auto* combo = new TlwComboBox(Body());
             combo->SetEditable(true);
+            // publisher, language, format, place and period are text(50) columns
+            combo->lineEdit()->setMaxLength(50);
             if (row.Kind == TKind::Publisher || row.Kind == TKind::PublisherByPick) {
                 if (row.Kind == TKind::Publisher)
                     combo->addItems(TPublisherSet::Names());

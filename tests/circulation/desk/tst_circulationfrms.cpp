@@ -17,6 +17,7 @@
 #include "support/RecordingNotifier.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -153,6 +154,9 @@ private slots:
         TRecordingNotifier notes;
         TLoanEditFrm form;
         form.show();
+        // titles are listed for a reader
+        if (box != u"edtReader1"_s)
+            enter(form, u"edtReader1"_s, u"R001"_s);
         if (box == u"edtJour1"_s)
             form.Tabs()->setCurrentIndex(1);
         enter(form, box, text);
@@ -256,25 +260,118 @@ private slots:
         QCOMPARE(CirculationInvariants::Broken(before), QString());
     }
 
-    // With no reader named the rows carry reader 0 and the save stops at the reader step.
-    void noReaderFails_data() { EngineRows(); }
-    void noReaderFails()
+    // With no reader named nothing is listed, typed or picked: the operator is told to name the reader
+    // first and the focus goes to the reader box.
+    void noReaderRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("how");
+        for (const QString& engine : TTestDatabase::Engines())
+            for (const QString& how : {u"book code"_s, u"journal code"_s, u"book picker"_s, u"journal picker"_s})
+                QTest::addRow("%s %s", qPrintable(engine), qPrintable(how)) << engine << how;
+    }
+    void noReaderRefused()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, how);
         QVERIFY(Open(engine));
         TRecordingNotifier notes;
         TLoanEditFrm form;
         form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const bool journal = how.startsWith(u"journal"_s);
+        form.Tabs()->setCurrentIndex(journal ? 1 : 0);
+        TModalScript picker;
+        if (how == u"book code"_s) {
+            enter(form, u"edtBook1"_s, u"B001"_s);
+        } else if (how == u"journal code"_s) {
+            enter(form, u"edtJour1"_s, u"J001"_s);
+        } else {
+            picker.Then(journal ? u"JourPickFrm"_s : u"BookPickFrm"_s, [&](QWidget* window) {
+                window->findChild<QPushButton*>(u"BitBtn1"_s)->click();
+                // the picker stays for a second try once the reader is named
+                QVERIFY(window->isVisible());
+                window->close();
+            });
+            QTest::mouseClick(child<QToolButton>(form, journal ? u"Button3"_s : u"Button2"_s), Qt::LeftButton);
+            QVERIFY(picker.Finished());
+        }
+        QCOMPARE(notes.Messages().size(), 1);
+        QCOMPARE(notes.LastText(), u"\r\n请先选择读者!\t"_s);
+        QCOMPARE(form.Books().DataSet()->RecordCount(), 0);
+        QCOMPARE(form.Journals().DataSet()->RecordCount(), 0);
+        if (how.endsWith(u"code"_s))
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, u"edtReader1"_s));
+        QCOMPARE(Count(u"loans"_s), 0);
+    }
+
+    // The desk as it was met: books for a reader saved, then a journal without naming the reader
+    // again is refused; named again, the journal is lent to that reader.
+    void journalAfterBookSave_data() { EngineRows(); }
+    void journalAfterBookSave()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(Open(engine));
+        const CirculationInvariants::TSnapshot before = CirculationInvariants::Take();
+        TRecordingNotifier notes;
+        TLoanEditFrm form;
+        form.show();
+        enter(form, u"edtReader1"_s, u"R002"_s);
         enter(form, u"edtBook1"_s, u"B001"_s);
         click(form, u"BitBtn1"_s);
-        QCOMPARE(notes.LastText(), u"\r\n 读者 0 数据更新失败!\t"_s);
-        QCOMPARE(form.Books().DataSet()->RecordCount(), 1);
-        QCOMPARE(Count(u"loans"_s), 0);
-        QCOMPARE(Value(u"select QtyLoan from books where Id=1"_s).toInt(), 0);
+        QCOMPARE(notes.Messages().size(), 0);
+        QCOMPARE(label(form, u"txtReaderName1"_s), QString());
+
+        form.Tabs()->setCurrentIndex(1);
+        enter(form, u"edtJour1"_s, u"J001"_s);
+        QCOMPARE(notes.LastText(), u"\r\n请先选择读者!\t"_s);
+        QCOMPARE(form.Journals().DataSet()->RecordCount(), 0);
+
+        notes.Clear();
+        enter(form, u"edtReader1"_s, u"R002"_s);
+        enter(form, u"edtJour1"_s, u"J001"_s);
+        click(form, u"BitBtn3"_s);
+        QCOMPARE(notes.Messages().size(), 0);
+        QCOMPARE(form.Journals().DataSet()->RecordCount(), 0);
+        QCOMPARE(Value(u"select count(*) from loans where ReaderId=2"_s).toInt(), 2);
+        QCOMPARE(Value(u"select count(*) from loans where ReaderId=0"_s).toInt(), 0);
+        QCOMPARE(Value(u"select Loaning from readers where Id=2"_s).toInt(), 2);
+        QCOMPARE(CirculationInvariants::Broken(before), QString());
+    }
+
+    // A list is lent to the reader shown when it is saved, with that reader's loan period, also the
+    // rows listed while another reader was shown.
+    void listGoesToTheReaderShown_data() { EngineRows(); }
+    void listGoesToTheReaderShown()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(Open(engine));
+        Database().Execute(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, "
+                           u"JourRelet) values(2, '教师', 9, 30, 30, 5, 20, 10)"_s);
+        Database().Execute(u"update readers set KindId=2 where Id=2"_s);
+        const CirculationInvariants::TSnapshot before = CirculationInvariants::Take();
+        TRecordingNotifier notes;
+        TLoanEditFrm form;
+        form.show();
+        enter(form, u"edtReader1"_s, u"R001"_s);
+        enter(form, u"edtBook1"_s, u"B001"_s);
+        enter(form, u"edtReader1"_s, u"R002"_s);
+        enter(form, u"edtBook1"_s, u"B002"_s);
+        click(form, u"BitBtn1"_s);
+        QCOMPARE(notes.Messages().size(), 0);
+        QCOMPARE(Value(u"select count(*) from loans where ReaderId=2"_s).toInt(), 2);
+        QCOMPARE(Value(u"select count(*) from loans where ReaderId<>2"_s).toInt(), 0);
+        for (int loanId : {1, 2})
+            QCOMPARE(DateOf(LoanValue(loanId, u"ShldretDate"_s)), Day0.addDays(30));
+        QCOMPARE(Value(u"select Loaning from readers where Id=1"_s).toInt(), 0);
+        QCOMPARE(Value(u"select Loaning from readers where Id=2"_s).toInt(), 2);
+        QCOMPARE(CirculationInvariants::Broken(before), QString());
     }
 
     // Journals are lent on the date in the loan-date box, due after the kind's JourDays, also when
-    // the book tab was saved first and cleared the reader.
+    // the book tab was saved first: the reader stays shown while journals wait, and goes with them.
     void journalsOnChosenDate_data() { EngineRows(); }
     void journalsOnChosenDate()
     {
@@ -291,12 +388,13 @@ private slots:
         enter(form, u"edtJour1"_s, u"J002"_s);
         form.Tabs()->setCurrentIndex(0);
         click(form, u"BitBtn1"_s);
-        QCOMPARE(label(form, u"txtReaderName1"_s), QString());
+        QCOMPARE(label(form, u"txtReaderName1"_s), u"读者3"_s);
         // the date changed after the rows were listed still dates them all
         child<TlwDateTimePicker>(form, u"edtLoandate1"_s)->setDate(Day0.addDays(-3));
         form.Tabs()->setCurrentIndex(1);
         click(form, u"BitBtn3"_s);
         QCOMPARE(notes.Messages().size(), 0);
+        QCOMPARE(label(form, u"txtReaderName1"_s), QString());
         QCOMPARE(
             Value(u"select count(*) from loans where ReaderId=3 and not (JourId is null) and BookId is null"_s).toInt(),
             2);
@@ -345,6 +443,44 @@ private slots:
         QCOMPARE(CirculationInvariants::Broken(before), QString());
     }
 
+    // The return lists open showing every column up to the overdue days and fine, without scrolling,
+    // and no column narrower than its caption.
+    void returnColumnsFit_data() { EngineRows(); }
+    void returnColumnsFit()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(Open(engine));
+        QVERIFY(LendBooks({1}, 1, 0));
+        QVERIFY(LendJournals({1}, 1, 0));
+        Clock::SetFixed(At(40));
+        TReturnEditFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        enter(form, u"edtReader1"_s, u"R001"_s);
+        for (int tab = 0; tab < 2; ++tab) {
+            form.Tabs()->setCurrentIndex(tab);
+            auto* grid = form.Tabs()->widget(tab)->findChild<TlwGridcx*>();
+            QVERIFY(grid);
+            QCoreApplication::processEvents();
+            const TLwDataSet* rows = tab == 0 ? form.Books().DataSet() : form.Journals().DataSet();
+            QHeaderView* header = grid->horizontalHeader();
+            for (const QString& field : {u"Overdays"_s, u"Overfund"_s}) {
+                const int logical = rows->FieldIndex(field);
+                QVERIFY(!header->isSectionHidden(logical));
+                QVERIFY2(header->sectionViewportPosition(logical) + header->sectionSize(logical) <=
+                             grid->viewport()->width(),
+                         qPrintable(field));
+            }
+            for (int logical = 0; logical < header->count(); ++logical) {
+                if (header->isSectionHidden(logical))
+                    continue;
+                const QString caption = rows->headerData(logical, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(logical) >= header->fontMetrics().horizontalAdvance(caption),
+                         qPrintable(caption));
+            }
+        }
+    }
+
     // Removing the overdue loan from the list leaves no fine to pay: the total follows the list and
     // the rest is taken back without a pay type. Journals in time need none either.
     void removedFineNeedsNoPayType_data() { EngineRows(); }
@@ -376,10 +512,12 @@ private slots:
         QCOMPARE(DateOf(LoanValue(2, u"ReturnDate"_s)), Day0.addDays(20));
         QCOMPARE(LoanValue(2, u"OverDays"_s).toInt(), 0);
 
-        // the journal list stays for its own save after the book save cleared the reader
+        // the journal list stays for its own save, and with it the reader it belongs to
         QCOMPARE(form.Journals().DataSet()->RecordCount(), 1);
+        QCOMPARE(label(form, u"txtReaderName1"_s), u"读者2"_s);
         click(form, u"BitBtn3"_s);
         QCOMPARE(notes.Messages().size(), 0);
+        QCOMPARE(label(form, u"txtReaderName1"_s), QString());
         QCOMPARE(DateOf(LoanValue(3, u"ReturnDate"_s)), Day0.addDays(20));
         QCOMPARE(Count(u"fines"_s), 0);
         QCOMPARE(CirculationInvariants::Broken(before), QString());
@@ -406,9 +544,11 @@ private slots:
         Clock::SetFixed(At(31, 0));
 
         click(form, u"BitBtn1"_s);
+        QCOMPARE(label(form, u"txtReaderName1"_s), u"读者1"_s);
         form.Tabs()->setCurrentIndex(1);
         click(form, u"BitBtn4"_s);
         QCOMPARE(notes.Messages().size(), 0);
+        QCOMPARE(label(form, u"txtReaderName1"_s), QString());
         for (int loanId : {1, 2}) {
             QCOMPARE(DateOf(LoanValue(loanId, u"RenewDate"_s)), Day0.addDays(30));
             QCOMPARE(LoanValue(loanId, u"Renewman"_s).toString(), Operator);

@@ -10,6 +10,8 @@
 #include "project/ModalScript.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,21 @@ TModalScript::TAction typeAndConfirm(const QString& mark, const QString& name, b
     };
 }
 
+// Text committed into whatever has the focus, as an input method hands over Chinese text.
+void commit(const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+}
+
+// Enter in the focused control, and the focus move it asks for.
+void pressEnter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 void cancel(QWidget* dialog)
 {
     dialog->findChild<QPushButton*>(u"CancelBtn1"_s)->click();
@@ -76,6 +93,8 @@ private slots:
     void continuousAdd();
     void editClass_data() { engines(); }
     void editClass();
+    void enterMovesToTheName_data();
+    void enterMovesToTheName();
     void showCatalogRightsAndPick();
     void loadPreparedFromTheWindow();
 
@@ -300,6 +319,65 @@ void tst_CatalogTree::loadPreparedFromTheWindow()
         QTest::qWait(50);
         frm.grab().save(shot);
     }
+}
+
+// The mark, Enter, the name, Enter, the note: each goes into its own field. A class without a name is
+// refused with a word and the dialog stays open for it.
+void tst_CatalogTree::enterMovesToTheName_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saved");
+    for (const QString& engine : TTestDatabase::Engines()) {
+        QTest::addRow("%s named", qPrintable(engine)) << engine << u"中国小说"_s << true;
+        QTest::addRow("%s no name", qPrintable(engine)) << engine << QString() << false;
+        QTest::addRow("%s blank name", qPrintable(engine)) << engine << u"  "_s << false;
+    }
+}
+
+void tst_CatalogTree::enterMovesToTheName()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, name);
+    QFETCH(bool, saved);
+    QVERIFY(TTestDatabase::OpenWithSchema(engine));
+    TRecordingNotifier notes;
+    TCatalogTree tree;
+    tree.Reload();
+    tree.setCurrentItem(tree.topLevelItem(0));
+
+    TModalScript script;
+    script.Then(u"CatalogEditFrm"_s, [&](QWidget* dialog) {
+        auto* mark = dialog->findChild<QLineEdit*>(u"edtMark1"_s);
+        auto* nameEdit = dialog->findChild<QLineEdit*>(u"edtName1"_s);
+        auto* note = dialog->findChild<QLineEdit*>(u"edtNote1"_s);
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        mark->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), mark);
+        QTest::keyClicks(mark, u"I24"_s);
+        pressEnter();
+        QCOMPARE(QApplication::focusWidget(), nameEdit);
+        commit(name);
+        pressEnter();
+        QCOMPARE(QApplication::focusWidget(), note);
+        commit(u"小说"_s);
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QPushButton*>(u"OkBtn1"_s)->click();
+        QCOMPARE(mark->text(), u"I24"_s);
+        QCOMPARE(dialog->isVisible(), !saved);
+        if (!saved) {
+            QCOMPARE(notes.LastText(), u"\r\n请输入分类名称!\t"_s);
+            QCOMPARE(QApplication::focusWidget(), nameEdit);
+            cancel(dialog);
+        }
+    });
+    tree.AddClass();
+    QVERIFY(script.Finished());
+    QCOMPARE(count(u"select count(*) from catalogs"_s), saved ? 1 : 0);
+    QCOMPARE(count(u"select count(*) from catalogs where Mark='I24' and Name='中国小说' and Note='小说'"_s),
+             saved ? 1 : 0);
+    QCOMPARE(notes.Messages().isEmpty(), saved);
 }
 
 QTEST_MAIN(tst_CatalogTree)

@@ -1,4 +1,5 @@
 #include "app/LwEdit.h"
+#include "data/DBParameter.h"
 #include "data/Database.h"
 #include "data/LwDataSet.h"
 #include "grids/DataExporterFrm.h"
@@ -117,6 +118,50 @@ private slots:
         button->menu()->actions().constLast()->trigger();
         QCOMPARE(offered, window.Grid1()->DataSet()->FieldCount());
         QVERIFY(notes.Messages().isEmpty());
+    }
+
+    // A kind its readers still belong to stays: the operator learns how many readers use it and is
+    // not asked to confirm; the same kind without readers goes after the question.
+    void kindInUseIsNotDeleted_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("readers");
+        QTest::addColumn<QString>("message");
+        for (const QString& engine : TTestDatabase::Engines()) {
+            QTest::addRow("%s unused", qPrintable(engine)) << engine << 0 << u"\r\n确定要删除记录吗?\t"_s;
+            QTest::addRow("%s one reader", qPrintable(engine))
+                << engine << 1 << u"\r\n读者类别 研究生 有 1 位读者在用, 不能删除!\r\n请先把这些读者改为其他类别.\t"_s;
+            QTest::addRow("%s three readers", qPrintable(engine))
+                << engine << 3 << u"\r\n读者类别 研究生 有 3 位读者在用, 不能删除!\r\n请先把这些读者改为其他类别.\t"_s;
+        }
+    }
+    void kindInUseIsNotDeleted()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, readers);
+        QFETCH(QString, message);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        Database().Execute(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, "
+                           u"JourRelet) values(77, '研究生', 5, 30, 15, 2, 10, 5)"_s);
+        // a reader of another kind does not count
+        Database().Execute(u"insert into readers(Id, Code, Name, KindId, StateId) values(100, 'X', 'X', 1, 1)"_s);
+        for (int id = 1; id <= readers; ++id)
+            Database().Execute(
+                u"insert into readers(Id, Code, Name, KindId, StateId) values(:Id, :Code, '某人', 77, 1)"_s,
+                {MakeParam(u"Id"_s, id), MakeParam(u"Code"_s, u"R%1"_s.arg(id))});
+        TRecordingNotifier notes;
+        notes.SetConfirmAnswer(true);
+        TInfoListFrm window(std::make_unique<TReaderskindList>(), u"读者类别"_s, 1005);
+        TLwDataSet* rows = window.List()->DataSet();
+        QVERIFY(rows->Locate(u"Id"_s, 77));
+
+        window.List()->Delete(&window);
+        QCOMPARE(notes.Messages().size(), 1);
+        QCOMPARE(notes.LastText(), message);
+        QCOMPARE(notes.Messages().first().Kind, readers > 0 ? u"warning"_s : u"confirm"_s);
+        QCOMPARE(count(u"select count(*) from readerskind where Id=77"_s), readers > 0 ? 1 : 0);
+        QCOMPARE(rows->Locate(u"Id"_s, 77), readers > 0);
+        QCOMPARE(count(u"select count(*) from readers where KindId=77"_s), readers);
     }
 
     void deleteAsksOnlyWhenThereIsARow_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

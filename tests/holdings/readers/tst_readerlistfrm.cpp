@@ -20,6 +20,7 @@
 #include "grids/DataExporterFrm.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -132,6 +133,35 @@ private slots:
         button->menu()->actions().constLast()->trigger();
         QVERIFY(script.Finished());
         QCOMPARE(offered, form.DBGrid1()->DataSet()->FieldCount());
+    }
+
+    // With no stored layout the list opens with columns as wide as what they hold: code to
+    // registration date are all in sight at the window's size; address, identity number and remark
+    // get the wide columns.
+    void defaultColumnsFit_data() { ReaderFixture::EngineRows(); }
+    void defaultColumnsFit()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        addReaders();
+        TReaderListFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        TlwDBGrid* grid = form.DBGrid1();
+        const TLwDataSet* rows = grid->DataSet();
+        QHeaderView* header = grid->horizontalHeader();
+        const int digit = grid->fontMetrics().horizontalAdvance(u'0');
+        for (const QString& field :
+             {u"Code"_s, u"Name"_s, u"Ping"_s, u"Sex"_s, u"KindName"_s, u"Tel"_s, u"Dept"_s, u"Adddate"_s}) {
+            const int logical = rows->FieldIndex(field);
+            QVERIFY2(header->sectionViewportPosition(logical) + header->sectionSize(logical) <=
+                         grid->viewport()->width(),
+                     qPrintable(field));
+            QCOMPARE(header->sectionSize(logical), 12 * digit + 4);
+        }
+        for (const QString& field : {u"Address"_s, u"IDCode"_s, u"Notes"_s})
+            QCOMPARE(header->sectionSize(rows->FieldIndex(field)), 28 * digit + 4);
     }
 
     // The main window's reader commands open their windows rather than the "later" box.

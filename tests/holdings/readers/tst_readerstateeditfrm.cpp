@@ -1,9 +1,11 @@
 #include "holdings/readers/ReaderFixture.h"
 #include "app/LwComboBox.h"
+#include "app/LwEdit.h"
 #include "app/LwLabel.h"
 #include "holdings/readers/ReaderStateEditFrm.h"
 #include "support/RecordingNotifier.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -119,6 +121,67 @@ private slots:
         QCOMPARE(notifier.Messages().first().Kind, u"info"_s);
         QCOMPARE(notifier.LastText(), u"操作成功, 张三 的读者状态已挂失"_s);
         QCOMPARE(ReaderFixture::ReaderValue(1, u"StateId"_s).toInt(), 2);
+    }
+
+    // The reader box takes a typed code or name initials with Enter; a miss warns, keeps the text
+    // selected and changes no one.
+    void typedReaderChangesState_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        for (const QString& e : TTestDatabase::Engines()) {
+            QTest::addRow("%s code", qPrintable(e)) << e << u"R002"_s << true;
+            QTest::addRow("%s initials", qPrintable(e)) << e << u"ls"_s << true;
+            QTest::addRow("%s nobody", qPrintable(e)) << e << u"R009"_s << false;
+        }
+    }
+    void typedReaderChangesState()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        QVERIFY(TTestDatabase::OpenWithSchema(engine));
+        ReaderFixture::AddReader(ReaderFixture::TReaderRow());
+        ReaderFixture::TReaderRow other;
+        other.Id = 2;
+        other.Code = u"R002"_s;
+        other.Name = u"李四"_s;
+        other.Ping = u"LS"_s;
+        ReaderFixture::AddReader(other);
+        addLoan(1, true);
+
+        TRecordingNotifier notifier;
+        TReaderStateEditFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        // the window opens with the focus in the reader box
+        QTRY_COMPARE(QApplication::focusWidget(), form.edtReader1());
+        QTest::keyClicks(form.edtReader1(), typed);
+        QTest::keyClick(form.edtReader1(), Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        if (!found) {
+            QCOMPARE(notifier.LastText(), u"\r\n没有找到编号或首拼为 R009 的读者记录!\t"_s);
+            QCOMPARE(form.edtReader1()->selectedText(), typed);
+            QCOMPARE(form.ReaderId(), 0);
+            QCOMPARE(form.txtName1()->text(), QString());
+            return;
+        }
+        QVERIFY(notifier.Messages().isEmpty());
+        QCOMPARE(form.ReaderId(), 2);
+        QCOMPARE(form.edtReader1()->text(), u"R002"_s);
+        QCOMPARE(form.txtName1()->text(), u"李四"_s);
+        QCOMPARE(form.txtLoaning1()->text(), u"未还图书 0 本, 未还期刊 0 本"_s);
+        QCOMPARE(QApplication::focusWidget(), form.cbxState1());
+
+        form.cbxState1()->setCurrentIndex(2);
+        QTest::mouseClick(form.OkBtn1(), Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(notifier.LastText(), u"操作成功, 李四 的读者状态已停用"_s);
+        QCOMPARE(ReaderFixture::ReaderValue(2, u"StateId"_s).toInt(), 3);
+        QCOMPARE(ReaderFixture::ReaderValue(1, u"StateId"_s).toInt(), 1);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "holdings/titles/BookEditFrm.h"
 #include "holdings/titlelists/BookListFrm.h"
 #include "holdings/catalog/CatalogTree.h"
+#include "holdings/titles/HoldingEditFrm.h"
 #include "holdings/titles/JournalEditFrm.h"
 #include "holdings/titlelists/JournalListFrm.h"
 #include "project/ModalScript.h"
@@ -129,6 +130,8 @@ private slots:
     void addAndEditChangeTheGridInPlace();
     void editOnEmptyListAddsATitle_data() { engineRows(); }
     void editOnEmptyListAddsATitle();
+    void newTitleTakesTheSelectedClass_data();
+    void newTitleTakesTheSelectedClass();
     void treeFiltersKeywordSearchesAll_data() { engineRows(); }
     void treeFiltersKeywordSearchesAll();
     void keywordMatchesLiterally_data();
@@ -330,6 +333,51 @@ void tst_HoldingListFrm::editOnEmptyListAddsATitle()
     QVERIFY(script.Finished());
     QCOMPARE(rows->RecordCount(), 1);
     QCOMPARE(scalar(u"select Code from journals"_s), u"J1"_s);
+}
+
+// A title added while a class is selected in the tree starts in that class; at the root it has none.
+void tst_HoldingListFrm::newTitleTakesTheSelectedClass_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("journal");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("cataId");
+    for (const QString& engine : TTestDatabase::Engines()) {
+        for (const bool journal : {false, true}) {
+            const char* kind = journal ? "journal" : "book";
+            QTest::addRow("%s %s in A", qPrintable(engine), kind) << engine << journal << u"1."_s << 1;
+            QTest::addRow("%s %s in B", qPrintable(engine), kind) << engine << journal << u"2."_s << 3;
+            QTest::addRow("%s %s at the root", qPrintable(engine), kind) << engine << journal << u"sys-all"_s << 0;
+        }
+    }
+}
+
+void tst_HoldingListFrm::newTitleTakesTheSelectedClass()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, journal);
+    QFETCH(QString, selected);
+    QFETCH(int, cataId);
+    QVERIFY(TTestDatabase::OpenWithSchema(engine));
+    addClasses();
+    std::unique_ptr<THoldingListFrm> window;
+    if (journal)
+        window = openWindow<TJournalListFrm>();
+    else
+        window = openWindow<TBookListFrm>();
+    QVERIFY(window->CatalogTree1()->SelectCode(selected));
+
+    TModalScript script;
+    script.Then(journal ? u"JournalEditFrm"_s : u"BookEditFrm"_s, [](QWidget* w) {
+        auto* dialog = static_cast<THoldingEditFrm*>(w);
+        type(dialog->Editor(u"Code"_s), u"N1"_s);
+        type(dialog->Editor(u"Name"_s), u"新到"_s);
+        dialog->OkBtn1()->click();
+    });
+    window->ToolAction(u"添加"_s)->trigger();
+    QVERIFY(script.Finished());
+    const QString table = journal ? u"journals"_s : u"books"_s;
+    QCOMPARE(scalar(u"select coalesce(CataId, 0) from %1 where Code='N1'"_s.arg(table)).toInt(), cataId);
 }
 
 void tst_HoldingListFrm::treeFiltersKeywordSearchesAll()

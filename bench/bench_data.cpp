@@ -9,7 +9,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/LocalTime.h"
-#include "data/QuerySet.h"
+#include "data/sets/QuerySet.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

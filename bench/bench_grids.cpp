@@ -6,8 +6,8 @@
 //
 //   bench_grids [--rows N] [--runs N]
 
-#include "data/LwDataSet.h"
-#include "grids/DataWriter.h"
+#include "data/sets/LwDataSet.h"
+#include "grids/export/DataWriter.h"
 #include "grids/LwDBGrid.h"
 
 #include <QApplication>

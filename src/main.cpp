@@ -1,14 +1,14 @@
 // Quorin's entry: the start-up sequence, or with `--create-database "<connection string>"` the
 // preparation of an empty database on a server or in a file without any SQL by hand.
 
-#include "app/MainFrm.h"
+#include "app/shell/MainFrm.h"
 #include "app/MessageBoxNotifier.h"
-#include "app/Mall.h"
+#include "app/shell/Mall.h"
 #include "app/Product.h"
 #include "app/QtTexts.h"
-#include "app/StartUp.h"
+#include "app/shell/StartUp.h"
 #include "app/aFrm.h"
-#include "data/AppPaths.h"
+#include "data/config/AppPaths.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/LocalTime.h"

@@ -1,6 +1,6 @@
 #include "app/MessageHelpers.h"
 
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 
 using namespace Qt::StringLiterals;

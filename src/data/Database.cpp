@@ -1,6 +1,6 @@
 #include "data/Database.h"
 
-#include "data/ConnectionString.h"
+#include "data/config/ConnectionString.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 #include "data/StorableText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/LwDataSet.h"
-#include "grids/DataWriter.h"
+#include "data/sets/LwDataSet.h"
+#include "grids/export/DataWriter.h"
 #include "grids/GridLayout.h"
 #include "grids/SortText.h"
 

@@ -1,6 +1,6 @@
 #include "grids/SyscolsSet.h"
 
-#include "data/RecordSet.h"
+#include "data/sets/RecordSet.h"
 #include "data/RowWriter.h"
 
 using namespace Qt::StringLiterals;

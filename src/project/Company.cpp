@@ -2,7 +2,7 @@
 
 #include "data/DBParameter.h"
 #include "data/Database.h"
-#include "data/RecordSet.h"
+#include "data/sets/RecordSet.h"
 #include "data/RowWriter.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "project/CompanyInfoFrm.h"
 
-#include "app/LwEdit.h"
-#include "app/LwMemo.h"
+#include "app/controls/LwEdit.h"
+#include "app/controls/LwMemo.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "project/Company.h"

@@ -1,6 +1,6 @@
 #include "project/ListItemEditFrm.h"
 
-#include "app/LwMemo.h"
+#include "app/controls/LwMemo.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
 #include "project/LoginFrm.h"
 
-#include "app/LwComboBox.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "app/Product.h"
-#include "data/Configer.h"
+#include "data/config/Configer.h"
 #include "data/DbError.h"
 #include "project/Operator.h"
 #include "project/OperatorSet.h"

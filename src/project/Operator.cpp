@@ -3,7 +3,7 @@
 #include "app/MessageHelpers.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/RecordSet.h"
+#include "data/sets/RecordSet.h"
 #include "project/PasswordHash.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "project/OperatorEditorFrm.h"
 
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "project/Operator.h"
 

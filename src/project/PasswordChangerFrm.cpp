@@ -1,6 +1,6 @@
 #include "project/PasswordChangerFrm.h"
 
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "project/Operator.h"

@@ -1,6 +1,6 @@
 #include "project/SysEditFrm.h"
 
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"

@@ -1,7 +1,7 @@
 #include "app/ADlgFrm.h"
 #include "app/AInfoDlgFrm.h"
 #include "app/HelpViewer.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "app/WinFrm.h"
 #include "app/aFrm.h"
 

@@ -1,7 +1,7 @@
 #include "app/HelpViewer.h"
-#include "app/Mall.h"
+#include "app/shell/Mall.h"
 #include "app/WinFrm.h"
-#include "grids/Desktop.h"
+#include "grids/export/Desktop.h"
 
 #include <QAction>
 #include <QApplication>

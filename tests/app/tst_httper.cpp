@@ -1,4 +1,4 @@
-#include "data/Httper.h"
+#include "data/config/Httper.h"
 
 #include <QHash>
 #include <QTcpServer>

@@ -1,10 +1,10 @@
-#include "app/LwComboBox.h"
-#include "app/LwDateTimePicker.h"
-#include "app/LwImgBtn.h"
-#include "app/LwLabel.h"
-#include "app/LwListView.h"
-#include "app/LwMemo.h"
-#include "app/LwPopupMenu.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwImgBtn.h"
+#include "app/controls/LwLabel.h"
+#include "app/controls/LwListView.h"
+#include "app/controls/LwMemo.h"
+#include "app/controls/LwPopupMenu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/ADlgFrm.h"
-#include "app/LwComboBox.h"
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
 #include "data/DbError.h"
 
 #include <QApplication>

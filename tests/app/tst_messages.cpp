@@ -1,8 +1,8 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/MessageHelpers.h"
 #include "app/WinFrm.h"
-#include "data/LwDataSet.h"
-#include "grids/Desktop.h"
+#include "data/sets/LwDataSet.h"
+#include "grids/export/Desktop.h"
 #include "support/RecordingNotifier.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
-#include "data/AppPaths.h"
-#include "data/Configer.h"
+#include "data/config/AppPaths.h"
+#include "data/config/Configer.h"
 #include "data/Database.h"
-#include "data/HttpClient.h"
-#include "data/IniFile.h"
-#include "data/Scramble.h"
+#include "data/config/HttpClient.h"
+#include "data/config/IniFile.h"
+#include "data/config/Scramble.h"
 #include "support/RecordingNotifier.h"
 
 #include <QCoreApplication>

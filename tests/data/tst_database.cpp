@@ -1,4 +1,4 @@
-#include "data/Configer.h"
+#include "data/config/Configer.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"

@@ -1,7 +1,7 @@
-#include "data/CustomWhere.h"
+#include "data/sets/CustomWhere.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/QuerySet.h"
+#include "data/sets/QuerySet.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 

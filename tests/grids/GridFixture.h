@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 
 #include <QString>
 #include <memory>

@@ -5,14 +5,14 @@
 // "dialogs" the grid dialogs and the export dialog open beside them, without being modal.
 #include "GridFixture.h"
 #include "app/WinFrm.h"
-#include "grids/BatchUpdateFrm.h"
-#include "grids/DataExporterFrm.h"
-#include "grids/FltrDlgFrm.h"
+#include "grids/dialogs/BatchUpdateFrm.h"
+#include "grids/export/DataExporterFrm.h"
+#include "grids/dialogs/FltrDlgFrm.h"
 #include "grids/GridViewFrm.h"
 #include "grids/LwDBGrid.h"
 #include "grids/LwGridcx.h"
-#include "grids/SortFrm.h"
-#include "grids/xVisibleFrm.h"
+#include "grids/dialogs/SortFrm.h"
+#include "grids/dialogs/xVisibleFrm.h"
 #include "project/Operator.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The grid's data set sorts large lists from keys read once per row; these cases hold that order
 // to the plain rule: nulls first, numbers and dates by value, texts without regard to letter case,
 // ties in the order the rows came.
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "GridFixture.h"
 #include "XlsxReader.h"
-#include "grids/DataWriter.h"
-#include "grids/DelimitedWriter.h"
-#include "grids/HtmlWriter.h"
-#include "grids/XlsxWriter.h"
+#include "grids/export/DataWriter.h"
+#include "grids/export/DelimitedWriter.h"
+#include "grids/export/HtmlWriter.h"
+#include "grids/export/XlsxWriter.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "XlsxReader.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "grids/BatchUpdateFrm.h"
-#include "grids/Desktop.h"
+#include "grids/dialogs/BatchUpdateFrm.h"
+#include "grids/export/Desktop.h"
 #include "grids/GridHeader.h"
 #include "grids/LwDBGrid.h"
 #include "grids/LwGridcx.h"
@@ -13,8 +13,8 @@
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
-#include "app/LwComboBox.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwEdit.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

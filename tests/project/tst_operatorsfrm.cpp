@@ -1,5 +1,5 @@
 #include "ModalScript.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "project/Operator.h"

@@ -1,6 +1,6 @@
 #include "CompanyFixture.h"
 #include "WindowChecks.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "data/DbError.h"
 #include "project/Company.h"
 #include "project/CompanyInfoFrm.h"

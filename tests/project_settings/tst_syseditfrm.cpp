@@ -1,5 +1,5 @@
 #include "WindowChecks.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "data/Database.h"
 #include "project/KeyValue2.h"
 #include "project/SysEditFrm.h"

@@ -1,4 +1,4 @@
-#include "app/DesktopArrangement.h"
+#include "app/shell/DesktopArrangement.h"
 #include "data/Database.h"
 #include "support/TestDatabase.h"
 

@@ -1,8 +1,8 @@
 #include "circulation/desk/BookPickFrm.h"
 
-#include "app/TextGuard.h"
+#include "app/controls/TextGuard.h"
 #include "circulation/desk/PendingGrid.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/titles/BookEditFrm.h"
 #include "holdings/catalog/CatalogTree.h"

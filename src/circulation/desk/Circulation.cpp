@@ -3,7 +3,7 @@
 #include "circulation/fines/FineQuery.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Transaction.h"
 #include "holdings/titles/BookSet.h"
 #include "holdings/titles/JournalSet.h"

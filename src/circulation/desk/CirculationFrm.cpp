@@ -3,7 +3,7 @@
 #include "circulation/queries/LoanQuery.h"
 #include "circulation/desk/PendingGrid.h"
 #include "circulation/desk/ReaderPart.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 #include "holdings/lookups/Uis.h"
 

@@ -3,7 +3,7 @@
 #include "app/WinFrm.h"
 #include "circulation/desk/Circulation.h"
 #include "circulation/desk/PendingGrid.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "holdings/readers/ReaderSet.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "circulation/desk/PendingGrid.h"
 
 #include "data/DbError.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 #include "grids/LwGridcx.h"
 

@@ -1,6 +1,6 @@
 #include "circulation/desk/ReaderPart.h"
 
-#include "app/LwLabel.h"
+#include "app/controls/LwLabel.h"
 #include "circulation/desk/PendingGrid.h"
 #include "data/Notifier.h"
 #include "holdings/lookups/Uis.h"

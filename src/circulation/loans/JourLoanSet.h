@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/LwClientDataSet.h"
+#include "data/sets/LwClientDataSet.h"
 
 #include <QDate>
 #include <QDateTime>

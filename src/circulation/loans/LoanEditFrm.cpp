@@ -1,8 +1,8 @@
 #include "circulation/loans/LoanEditFrm.h"
 
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
-#include "app/LwLabel.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
+#include "app/controls/LwLabel.h"
 #include "circulation/loans/BookLoanSet.h"
 #include "circulation/desk/BookPickFrm.h"
 #include "circulation/loans/JourLoanSet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "circulation/queries/LoanWhere.h"
-#include "data/QuerySet.h"
+#include "data/sets/QuerySet.h"
 
 #include <QDateTime>
 #include <memory>

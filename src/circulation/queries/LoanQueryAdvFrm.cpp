@@ -1,7 +1,7 @@
 #include "circulation/queries/LoanQueryAdvFrm.h"
 
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "holdings/lookups/Uis.h"
 

@@ -1,8 +1,8 @@
 #include "circulation/queries/LoanQueryFrm.h"
 
-#include "app/Commands.h"
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
+#include "app/shell/Commands.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "circulation/queries/LoanQueryAdvFrm.h"
 #include "data/DbError.h"

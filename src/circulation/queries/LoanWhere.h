@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CustomWhere.h"
+#include "data/sets/CustomWhere.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "circulation/renewals/RenewEditFrm.h"
 
-#include "app/LwLabel.h"
+#include "app/controls/LwLabel.h"
 #include "circulation/renewals/BookRenewSet.h"
 #include "circulation/renewals/JourRenewSet.h"
 #include "circulation/desk/PendingGrid.h"

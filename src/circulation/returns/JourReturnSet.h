@@ -1,7 +1,7 @@
 #pragma once
 
 #include "circulation/desk/Circulation.h"
-#include "data/LwClientDataSet.h"
+#include "data/sets/LwClientDataSet.h"
 
 #include <QDateTime>
 #include <QList>

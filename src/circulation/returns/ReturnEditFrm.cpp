@@ -1,7 +1,7 @@
 #include "circulation/returns/ReturnEditFrm.h"
 
-#include "app/LwEdit.h"
-#include "app/LwLabel.h"
+#include "app/controls/LwEdit.h"
+#include "app/controls/LwLabel.h"
 #include "app/MessageHelpers.h"
 #include "circulation/returns/BookReturnSet.h"
 #include "circulation/returns/JourReturnSet.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/QuerySet.h"
+#include "data/sets/QuerySet.h"
 
 #include <QList>
 #include <QString>

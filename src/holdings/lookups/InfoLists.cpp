@@ -1,8 +1,8 @@
 #include "holdings/lookups/InfoLists.h"
 
-#include "app/Commands.h"
+#include "app/shell/Commands.h"
 #include "app/MessageHelpers.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 #include "holdings/lookups/PublisherEditFrm.h"
 #include "holdings/readers/ReaderskindEditFrm.h"

@@ -1,7 +1,7 @@
 #include "holdings/lookups/PickerFrm.h"
 
-#include "app/LwEdit.h"
-#include "data/LwDataSet.h"
+#include "app/controls/LwEdit.h"
+#include "data/sets/LwDataSet.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/lookups/ViewList.h"
 

@@ -1,6 +1,6 @@
 #include "holdings/lookups/Uis.h"
 
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 #include "holdings/catalog/CatalogEditFrm.h"
 #include "holdings/photos/ImageViewFrm.h"

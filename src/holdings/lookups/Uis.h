@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LwComboBox.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwEdit.h"
 #include "holdings/catalog/CatalogSet.h"
 #include "holdings/readers/ReaderSet.h"
 #include "holdings/readers/ReaderskindSet.h"

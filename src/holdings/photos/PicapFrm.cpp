@@ -1,6 +1,6 @@
 #include "holdings/photos/PicapFrm.h"
 
-#include "app/LwComboBox.h"
+#include "app/controls/LwComboBox.h"
 
 #include <QCamera>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "holdings/readers/ReaderEditFrm.h"
 
-#include "app/LwComboBox.h"
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"

@@ -1,8 +1,8 @@
 #include "holdings/readers/ReaderList.h"
 
-#include "app/Commands.h"
+#include "app/shell/Commands.h"
 #include "app/MessageHelpers.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 #include "holdings/lookups/InfoLists.h"
 #include "holdings/lookups/PickerFrm.h"

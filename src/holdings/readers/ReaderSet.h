@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/RecordSet.h"
+#include "data/sets/RecordSet.h"
 #include "holdings/readers/ReaderWhere.h"
 
 #include <QDateTime>

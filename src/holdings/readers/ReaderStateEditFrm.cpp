@@ -1,8 +1,8 @@
 #include "holdings/readers/ReaderStateEditFrm.h"
 
-#include "app/LwComboBox.h"
-#include "app/LwEdit.h"
-#include "app/LwLabel.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwEdit.h"
+#include "app/controls/LwLabel.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 

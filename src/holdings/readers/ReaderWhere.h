@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CustomWhere.h"
+#include "data/sets/CustomWhere.h"
 
 // The conditions of the reader search, in the order the search applies them. A null condition or
 // an empty text sets none. Every value is bound; "like" patterns are built here with their

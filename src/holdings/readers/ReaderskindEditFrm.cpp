@@ -1,6 +1,6 @@
 #include "holdings/readers/ReaderskindEditFrm.h"
 
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 

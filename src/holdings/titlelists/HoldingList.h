@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Commands.h"
+#include "app/shell/Commands.h"
 #include "app/MessageHelpers.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "data/Notifier.h"
 #include "holdings/catalog/CatalogSet.h"
 #include "holdings/titles/HoldingSet.h"

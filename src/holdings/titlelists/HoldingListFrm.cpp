@@ -1,6 +1,6 @@
 #include "holdings/titlelists/HoldingListFrm.h"
 
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "data/DbError.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/catalog/CatalogEditFrm.h"

@@ -2,10 +2,10 @@
 
 #include "app/MessageHelpers.h"
 
-#include "app/LwComboBox.h"
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
-#include "app/LwMemo.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
+#include "app/controls/LwMemo.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
 #include "holdings/catalog/CatalogEditFrm.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CustomWhere.h"
+#include "data/sets/CustomWhere.h"
 
 // Base of the book and journal condition builders, with the clause shapes both use.
 class THoldingWhere : public TCustomWhere

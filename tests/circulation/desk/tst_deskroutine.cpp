@@ -1,8 +1,8 @@
 #include "circulation/CirculationFixture.h"
-#include "app/LwLabel.h"
+#include "app/controls/LwLabel.h"
 #include "circulation/loans/LoanEditFrm.h"
 #include "circulation/returns/ReturnEditFrm.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "holdings/lookups/Uis.h"
 #include "support/RecordingNotifier.h"
 

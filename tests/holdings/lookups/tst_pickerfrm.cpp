@@ -1,5 +1,5 @@
-#include "app/LwEdit.h"
-#include "data/LwDataSet.h"
+#include "app/controls/LwEdit.h"
+#include "data/sets/LwDataSet.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/lookups/PickerFrm.h"
 #include "holdings/lookups/ViewList.h"

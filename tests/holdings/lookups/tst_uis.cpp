@@ -1,5 +1,5 @@
 #include "holdings/readers/ReaderFixture.h"
-#include "data/LwDataSet.h"
+#include "data/sets/LwDataSet.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/lookups/PickerFrm.h"
 #include "holdings/lookups/Uis.h"

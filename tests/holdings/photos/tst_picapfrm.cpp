@@ -1,4 +1,4 @@
-#include "app/LwComboBox.h"
+#include "app/controls/LwComboBox.h"
 #include "holdings/photos/PicapFrm.h"
 #include "project/ModalScript.h"
 

@@ -1,6 +1,6 @@
 #include "holdings/readers/ReaderFixture.h"
-#include "app/LwDateTimePicker.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwDateTimePicker.h"
+#include "app/controls/LwEdit.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/lookups/PickerFrm.h"
 #include "holdings/readers/ReaderEditFrm.h"

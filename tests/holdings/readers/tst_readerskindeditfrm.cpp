@@ -1,5 +1,5 @@
 #include "holdings/readers/ReaderFixture.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwEdit.h"
 #include "data/DbError.h"
 #include "holdings/readers/ReaderskindEditFrm.h"
 #include "support/RecordingNotifier.h"

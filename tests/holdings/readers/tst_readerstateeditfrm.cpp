@@ -1,7 +1,7 @@
 #include "holdings/readers/ReaderFixture.h"
-#include "app/LwComboBox.h"
-#include "app/LwEdit.h"
-#include "app/LwLabel.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwEdit.h"
+#include "app/controls/LwLabel.h"
 #include "holdings/readers/ReaderStateEditFrm.h"
 #include "support/RecordingNotifier.h"
 

@@ -1,5 +1,5 @@
-#include "app/LwComboBox.h"
-#include "app/LwEdit.h"
+#include "app/controls/LwComboBox.h"
+#include "app/controls/LwEdit.h"
 #include "data/Database.h"
 #include "holdings/titles/BookEditFrm.h"
 #include "holdings/titles/JournalEditFrm.h"

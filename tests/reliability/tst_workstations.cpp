@@ -3,12 +3,10 @@
 #include "circulation/fines/FineQuery.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"
+#include "support/Workstations.h"
 
 #include <QtTest>
-#include <latch>
-#include <mutex>
 #include <random>
-#include <thread>
 
 using namespace CirculationFixture;
 
@@ -164,34 +162,7 @@ private slots:
         const QString connection = TTestDatabase::LastConnectionString();
 
         QList<TTally> tallies(kWorkstations);
-        QStringList failures(kWorkstations);
-        std::latch ready(kWorkstations);
-        std::mutex connecting; // opening connections is not meant to race
-        std::vector<std::thread> workstations;
-        for (int w = 0; w < kWorkstations; ++w) {
-            workstations.emplace_back([&, w] {
-                TDatabase database;
-                {
-                    std::lock_guard lock(connecting);
-                    if (!database.TryConnect(connection, &failures[w])) {
-                        ready.count_down();
-                        return;
-                    }
-                }
-                SetThreadDatabase(&database);
-                ready.arrive_and_wait();
-                try {
-                    work(w, tallies[w]);
-                } catch (const std::exception& e) {
-                    failures[w] = QString::fromUtf8(e.what());
-                }
-                SetThreadDatabase(nullptr);
-                std::lock_guard lock(connecting);
-                database.Release();
-            });
-        }
-        for (std::thread& workstation : workstations)
-            workstation.join();
+        const QStringList failures = AtTheSameMoment(connection, kWorkstations, [&tallies](int w) { work(w, tallies[w]); });
         QCOMPARE(failures, QStringList(kWorkstations));
 
         TTally sum;

@@ -4,8 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QChar kEscape = u'!';
-
 // "like" with the one escape character both engines accept the same way; a backslash would depend
 // on how the server reads string constants.
 TWhereClause contains(const QString& field, const QString& column)
@@ -69,14 +67,5 @@ TReaderWhere::TReaderWhere()
 
 QString TReaderWhere::ContainsPattern(const QString& text)
 {
-    QString pattern;
-    pattern.reserve(text.size() + 4);
-    pattern += u'%';
-    for (const QChar c : text) {
-        if (c == kEscape || c == u'%' || c == u'_')
-            pattern += kEscape;
-        pattern += c;
-    }
-    pattern += u'%';
-    return pattern;
+    return u"%"_s + EscapeLike(text) + u"%"_s;
 }

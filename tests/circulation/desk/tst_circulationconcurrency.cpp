@@ -2,12 +2,10 @@
 #include "circulation/CirculationInvariants.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"
+#include "support/Workstations.h"
 
 #include <QtTest>
 #include <functional>
-#include <latch>
-#include <mutex>
-#include <thread>
 
 using namespace CirculationFixture;
 
@@ -17,35 +15,12 @@ namespace {
 // database), all released at the same moment; returns what each step returned.
 QList<bool> atTheSameMoment(const QList<std::function<bool()>>& steps)
 {
-    const QString connection = TTestDatabase::LastConnectionString();
     QList<bool> results(steps.size(), false);
-    std::latch ready(steps.size());
-    std::mutex connecting; // opening connections is not meant to race
-    std::vector<std::thread> workstations;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        workstations.emplace_back([&, i] {
-            TDatabase database;
-            {
-                std::lock_guard lock(connecting);
-                if (!database.TryConnect(connection)) {
-                    ready.count_down();
-                    return;
-                }
-            }
-            SetThreadDatabase(&database);
-            ready.arrive_and_wait();
-            try {
-                results[i] = steps[i]();
-            } catch (const EDatabaseError& error) {
-                qWarning("workstation %d: %s", int(i), qPrintable(error.Message()));
-            }
-            SetThreadDatabase(nullptr);
-            std::lock_guard lock(connecting);
-            database.Release();
-        });
-    }
-    for (std::thread& workstation : workstations)
-        workstation.join();
+    const QStringList failures =
+        AtTheSameMoment(TTestDatabase::LastConnectionString(), int(steps.size()), [&](int i) { results[i] = steps[i](); });
+    for (qsizetype i = 0; i < failures.size(); ++i)
+        if (!failures.at(i).isEmpty())
+            qWarning("workstation %d: %s", int(i), qPrintable(failures.at(i)));
     return results;
 }
 

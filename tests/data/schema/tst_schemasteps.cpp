@@ -3,11 +3,9 @@
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaSteps.h"
 #include "support/TestDatabase.h"
+#include "support/Workstations.h"
 
 #include <QtTest>
-#include <latch>
-#include <mutex>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -196,31 +194,8 @@ private slots:
         const QString connection = TTestDatabase::LastConnectionString();
         const std::vector<TSchemaStep> steps = twoSteps();
 
-        QStringList errors(2);
-        std::latch ready(2);
-        std::mutex connecting; // opening connections is not meant to race
-        std::vector<std::thread> workstations;
-        for (int i = 0; i < 2; ++i) {
-            workstations.emplace_back([&, i] {
-                TDatabase database;
-                {
-                    std::lock_guard lock(connecting);
-                    if (!database.TryConnect(connection, &errors[i])) {
-                        ready.count_down();
-                        return;
-                    }
-                }
-                SetThreadDatabase(&database);
-                ready.arrive_and_wait();
-                errors[i] = raisedMessage([&] { TSchema::Migrate(database, steps); });
-                SetThreadDatabase(nullptr);
-                std::lock_guard lock(connecting);
-                database.Release();
-            });
-        }
-        for (std::thread& workstation : workstations)
-            workstation.join();
-
+        const QStringList errors =
+            AtTheSameMoment(connection, 2, [&steps](int) { TSchema::Migrate(Database(), steps); });
         QCOMPARE(errors, QStringList(2));
         QCOMPARE(TSchema::StoredVersion(Database()), 3);
         QCOMPARE(column(u"select Note from stepnotes"_s), QStringList{u"三"_s});

@@ -156,13 +156,9 @@ TSearchText TLoanWhere::BuildFor(TLoanKind kind) const
 
 TSearchText TLoanWhere::BuildFor(TLoanKind kind, const QDateTime& now) const
 {
-    const QList<TWhereClause> all = loanClauses(kind, now);
-    QList<TWhereClause> ordered;
-    for (const int position : checkOrder(kind))
-        ordered.append(all.at(position - 1));
-    // A condition row of the query's own order, holding this row's values.
-    TCustomWhere checks(ordered);
-    for (const TWhereClause& clause : std::as_const(ordered))
+    // The clauses depend on the kind and the moment; this row holds the values.
+    TCustomWhere checks(loanClauses(kind, now));
+    for (const TWhereClause& clause : checks.Clauses())
         checks.SetCondition(clause.Field, Condition(clause.Field));
-    return checks.Build();
+    return checks.BuildInOrder(checkOrder(kind));
 }

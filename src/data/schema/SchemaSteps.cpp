@@ -72,6 +72,7 @@ const std::vector<TSchemaStep>& SchemaSteps()
     // order, e.g. ScriptStep(2).
     static const std::vector<TSchemaStep> steps = {
         ScriptStep(2), // committokens: the outcome of a commit whose connection broke
+        ScriptStep(3), // one write-off per loan; unpaid fines by pay type
     };
     return steps;
 }

@@ -171,6 +171,28 @@ QVariant TCustomWhere::Condition(const QString& field) const
 TSearchText TCustomWhere::Build() const
 {
     TSearchText search;
+    QString text = Conditions(search);
+    const qsizetype first = text.indexOf(u" and "_s);
+    if (first >= 0)
+        text.replace(first, 5, u" where "_s);
+    search.Where = text;
+    return search;
+}
+
+TSearchText TCustomWhere::BuildInOrder(const QList<int>& positions) const
+{
+    QList<TWhereClause> ordered;
+    for (const int position : positions)
+        ordered.append(m_clauses.at(position - 1));
+    // A condition row of that order, holding this row's values.
+    TCustomWhere checks(ordered);
+    for (const TWhereClause& clause : std::as_const(ordered))
+        checks.SetCondition(clause.Field, Condition(clause.Field));
+    return checks.Build();
+}
+
+QString TCustomWhere::Conditions(TSearchText& search) const
+{
     QString text;
     for (const TWhereClause& clause : m_clauses) {
         const QVariant value = Condition(clause.Field);
@@ -226,9 +248,5 @@ TSearchText TCustomWhere::Build() const
         if (!part.isEmpty())
             text += u" and "_s + part;
     }
-    const qsizetype first = text.indexOf(u" and "_s);
-    if (first >= 0)
-        text.replace(first, 5, u" where "_s);
-    search.Where = text;
-    return search;
+    return text;
 }

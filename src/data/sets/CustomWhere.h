@@ -91,6 +91,12 @@ public:
     // The conditions that take part, in clause order, joined by " and " with the first turned
     // into " where "; empty when none takes part.
     TSearchText Build() const;
+    // The conditions that take part, each as " and <clause>", their values bound into `search`;
+    // for a statement that repeats the same conditions in several selects.
+    QString Conditions(TSearchText& search) const;
+    // Build with the clauses taken in another order: `positions` lists them 1-based, as the
+    // condition row numbers them; a clause not listed takes no part.
+    TSearchText BuildInOrder(const QList<int>& positions) const;
 
 private:
     QList<TWhereClause> m_clauses;

@@ -149,9 +149,9 @@ bool TBookSet::DecLoan(int id)
     return decLoan(bookTable(), id);
 }
 
-bool TBookSet::SetOff(int id, bool off)
+bool TBookSet::SetOff(int id, bool off, bool lent)
 {
-    return setOff(bookTable(), id, off);
+    return setOff(bookTable(), id, off, lent);
 }
 
 int TBookSet::OpenLoans(int id)

@@ -118,11 +118,14 @@ bool THoldingSet::decLoan(const TTable& table, int id)
                               {MakeParam(u"Id"_s, id)}) == 1;
 }
 
-bool THoldingSet::setOff(const TTable& table, int id, bool off)
+bool THoldingSet::setOff(const TTable& table, int id, bool off, bool lent)
 {
-    const QString sql = off ? u"update %1 set QtyOff=QtyOff+1, QtyLib=QtyLib-1 where Id=:Id"_s
-                            : u"update %1 set QtyOff=QtyOff-1, QtyLib=QtyLib+1 where Id=:Id"_s;
-    return Database().ExecSQL(sql.arg(table.Name), {MakeParam(u"Id"_s, id)}) == 1;
+    // A written-off copy leaves the shelf, or the loans when a reader lost it; a cancel puts it back
+    // where it came from. A copy that is not there cannot be taken: the count never goes below zero.
+    const QString from = lent ? u"QtyLoan"_s : u"QtyLib"_s;
+    const QString sql = off ? u"update %1 set QtyOff=QtyOff+1, %2=%2-1 where Id=:Id and %2>0"_s
+                            : u"update %1 set QtyOff=QtyOff-1, %2=%2+1 where Id=:Id and QtyOff>0"_s;
+    return Database().ExecSQL(sql.arg(table.Name, from), {MakeParam(u"Id"_s, id)}) == 1;
 }
 
 int THoldingSet::openLoans(const TTable& table, int id)

@@ -75,7 +75,7 @@ protected:
     static bool deleteRow(const TTable& table, int id);
     static bool incLoan(const TTable& table, int id);
     static bool decLoan(const TTable& table, int id);
-    static bool setOff(const TTable& table, int id, bool off);
+    static bool setOff(const TTable& table, int id, bool off, bool lent);
     // Loans of the title neither returned nor written off.
     static int openLoans(const TTable& table, int id);
 

@@ -132,9 +132,9 @@ bool TJournalSet::DecLoan(int id)
     return decLoan(journalTable(), id);
 }
 
-bool TJournalSet::SetOff(int id, bool off)
+bool TJournalSet::SetOff(int id, bool off, bool lent)
 {
-    return setOff(journalTable(), id, off);
+    return setOff(journalTable(), id, off, lent);
 }
 
 int TJournalSet::OpenLoans(int id)

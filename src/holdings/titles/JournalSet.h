@@ -54,7 +54,9 @@ public:
     static bool Delete(int id);
     static bool IncLoan(int id);
     static bool DecLoan(int id);
-    static bool SetOff(int id, bool off);
+    // A copy written off (`off`) or put back by a cancel: from or to the shelf, or with `lent` from or
+    // to the loans. False when no row changed, also when no such copy is there to take.
+    static bool SetOff(int id, bool off, bool lent = false);
     static int OpenLoans(int id);
     static QString OpenLoansQuestion(int count);
 };

@@ -14,7 +14,9 @@ using namespace Qt::StringLiterals;
 // - a title's copies (QtyLib + QtyLoan + QtyOff) are what they were before;
 // - a title's QtyLoan is its open loans (neither returned nor written off);
 // - a reader's Loaning is the reader's open loans;
-// - a reader's deposit is the top-ups less the fines paid from it.
+// - a title's QtyOff is its write-offs;
+// - a loan has at most one write-off; a lent copy's write-off has exactly one fine, a shelf copy's none;
+// - a reader's deposit is the top-ups (refunds into the deposit among them) less the fines paid from it.
 // Take a snapshot when the scenario's rows are in place, and ask Broken() at the end: it lists every
 // title or reader that is off, so an empty text means all holds.
 namespace CirculationInvariants {
@@ -60,6 +62,33 @@ inline QString Broken(const TSnapshot& before)
                                 .arg(query.value(1).toInt())
                                 .arg(query.value(2).toInt());
     }
+
+    for (const auto& [table, column] : {std::pair(u"books"_s, u"BookId"_s), std::pair(u"journals"_s, u"JourId"_s)}) {
+        QSqlQuery query = Database().Select(
+            u"select t.Id, t.QtyOff, (select count(*) from writeoffs w where w.%1=t.Id) from %2 t"_s.arg(column, table));
+        while (query.next())
+            if (query.value(1).toInt() != query.value(2).toInt())
+                problems << u"%1 %2: QtyOff %3, write-offs %4"_s.arg(table)
+                                .arg(query.value(0).toInt())
+                                .arg(query.value(1).toInt())
+                                .arg(query.value(2).toInt());
+    }
+    QSqlQuery twice = Database().Select(
+        u"select LoanId, count(*) from writeoffs where not (LoanId is null) group by LoanId having count(*)>1"_s);
+    while (twice.next())
+        problems << u"loan %1 written off %2 times"_s.arg(twice.value(0).toInt()).arg(twice.value(1).toInt());
+    QSqlQuery fines = Database().Select(
+        u"select w.Id, w.LoanId, (select count(*) from fines f where f.OffId=w.Id) from writeoffs w"_s);
+    while (fines.next()) {
+        const int expected = fines.value(1).isNull() ? 0 : 1;
+        if (fines.value(2).toInt() != expected)
+            problems << u"write-off %1: %2 fines"_s.arg(fines.value(0).toInt()).arg(fines.value(2).toInt());
+    }
+    QSqlQuery orphans = Database().Select(
+        u"select f.Id from fines f where not (f.OffId is null) and not exists (select 1 from writeoffs w where "
+        u"w.Id=f.OffId)"_s);
+    while (orphans.next())
+        problems << u"fine %1 of a cancelled write-off"_s.arg(orphans.value(0).toInt());
 
     QSqlQuery readers = Database().Select(
         u"select r.Id, r.Loaning, (select count(*) from loans l where l.ReaderId=r.Id and %1), r.Deposit, "

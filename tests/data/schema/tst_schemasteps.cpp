@@ -55,10 +55,21 @@ std::vector<TSchemaStep> twoSteps()
     };
 }
 
-// A version-1 database with rows a library would have: readers, a title and an open loan.
+// A version-1 database with rows a library would have: readers, a title, an open loan, a loan
+// written off with its unpaid compensation, and two shelf copies written off.
 void fillVersion1()
 {
     TDatabase& db = Database();
+    db.Execute(u"insert into loans(Id, ReaderId, BookId, LoanDate, ShldretDate) values(2, 2, 1, :Loan, :Due)"_s,
+               {MakeParam(u"Loan"_s, QDateTime(QDate(2026, 10, 2), QTime(9, 30))),
+                MakeParam(u"Due"_s, QDateTime(QDate(2026, 11, 2), QTime(9, 30)))});
+    db.Execute(u"insert into writeoffs(Id, Offdate, BookId, LoanId, Reason) values(1, :Day, 1, 2, '遗失')"_s,
+               {MakeParam(u"Day"_s, QDate(2026, 11, 20))});
+    db.Execute(u"insert into writeoffs(Id, Offdate, BookId, Reason) values(2, :Day, 1, '破损')"_s,
+               {MakeParam(u"Day"_s, QDate(2026, 11, 21))});
+    db.Execute(u"insert into writeoffs(Id, Offdate, BookId, Reason) values(3, :Day, 1, '破损')"_s,
+               {MakeParam(u"Day"_s, QDate(2026, 11, 22))});
+    db.Execute(u"insert into fines(Id, OffId, Finefund, PaytypeId) values(1, 1, 25.5, 1)"_s);
     db.Execute(u"insert into readers(Id, Code, Name) values(1, 'R1', '李四')"_s);
     db.Execute(u"insert into readers(Id, Code, Name) values(2, 'R2', '王五')"_s);
     db.Execute(u"insert into books(Id, Code, Name, QtyLib, QtyOff, QtyLoan, TimesLoan) values(1, 'B1', '编目', 1, 0, 1, 1)"_s);
@@ -71,7 +82,9 @@ void verifyVersion1Rows()
 {
     QCOMPARE(column(u"select Name from readers order by Id"_s), (QStringList{u"李四"_s, u"王五"_s}));
     QCOMPARE(column(u"select QtyLoan from books"_s), QStringList{u"1"_s});
-    QCOMPARE(column(u"select BookId from loans where ReturnDate is null"_s), QStringList{u"1"_s});
+    QCOMPARE(column(u"select Id from loans where ReturnDate is null order by Id"_s), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(column(u"select Reason from writeoffs order by Id"_s), (QStringList{u"遗失"_s, u"破损"_s, u"破损"_s}));
+    QCOMPARE(column(u"select Finefund from fines where PaytypeId=1"_s), QStringList{u"25.5"_s});
     QCOMPARE(column(u"select count(*) from readerstate"_s), QStringList{u"3"_s});
 }
 
@@ -221,6 +234,12 @@ private slots:
         Database().Execute(u"insert into committokens (Token, Made) values ('t', :Made)"_s,
                            {MakeParam(u"Made"_s, QDateTime(QDate(2026, 12, 1), QTime(8, 0)))});
         QVERIFY(!raisedMessage([] { Database().Execute(u"insert into committokens (Token) values ('t')"_s); }).isEmpty());
+        // version 3: a loan is written off once; shelf copies, which have no loan, any number of times
+        QVERIFY(!raisedMessage([] {
+                     Database().Execute(u"insert into writeoffs(Id, BookId, LoanId) values(4, 1, 2)"_s);
+                 }).isEmpty());
+        Database().Execute(u"insert into writeoffs(Id, BookId) values(5, 1)"_s);
+        QCOMPARE(column(u"select count(*) from writeoffs where LoanId is null"_s), QStringList{u"3"_s});
     }
 };
 

@@ -347,10 +347,21 @@ void tst_HoldingSet::counterStatements()
     QVERIFY(TBookSet::IncLoan(last.Id)); // no lower bound
     QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{-1, 2, 0, 2}));
     QVERIFY(TBookSet::DecLoan(last.Id));
-    QVERIFY(TBookSet::SetOff(last.Id, true));
-    QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{-1, 1, 1, 2}));
-    QVERIFY(TBookSet::SetOff(last.Id, false));
     QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{0, 1, 0, 2}));
+    // A write-off takes a copy from where it is; with none on the shelf a shelf copy cannot go.
+    QVERIFY(!TBookSet::SetOff(last.Id, true));
+    QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{0, 1, 0, 2}));
+    QVERIFY(TBookSet::SetOff(last.Id, true, true));
+    QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{0, 0, 1, 2}));
+    QVERIFY(!TBookSet::SetOff(last.Id, true, true));
+    QVERIFY(TBookSet::SetOff(last.Id, false, true));
+    QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{0, 1, 0, 2}));
+    QVERIFY(TBookSet::DecLoan(last.Id));
+    QVERIFY(TBookSet::SetOff(last.Id, true));
+    QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{0, 0, 1, 2}));
+    QVERIFY(TBookSet::SetOff(last.Id, false));
+    QCOMPARE(countersOf(u"books"_s, last.Id), (QVariantList{1, 0, 0, 2}));
+    QVERIFY(!TBookSet::SetOff(last.Id, false)); // nothing written off to put back
     QVERIFY(!TBookSet::IncLoan(99));
 
     RJournal journal;
@@ -362,6 +373,9 @@ void tst_HoldingSet::counterStatements()
     QVERIFY(TJournalSet::SetOff(journal.Id, false));
     QVERIFY(TJournalSet::DecLoan(journal.Id));
     QCOMPARE(countersOf(u"journals"_s, journal.Id), (QVariantList{3, 0, 0, 1}));
+    QVERIFY(TJournalSet::IncLoan(journal.Id));
+    QVERIFY(TJournalSet::SetOff(journal.Id, true, true));
+    QCOMPARE(countersOf(u"journals"_s, journal.Id), (QVariantList{2, 0, 1, 2}));
 }
 
 void tst_HoldingSet::deleteAndOpenLoans_data()

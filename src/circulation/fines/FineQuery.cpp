@@ -16,7 +16,7 @@ namespace {
 
 // The columns every part of the fine list reads of the reader.
 const QString ReaderColumns =
-    u"l.ReaderId, f.Id, r.Code as ReaderCode, r.Name as ReaderName, r.Sex as ReaderSex, r.Dept as ReaderDept, "
+    u"l.ReaderId, f.Id as Id, r.Code as ReaderCode, r.Name as ReaderName, r.Sex as ReaderSex, r.Dept as ReaderDept, "
     u"r.Adddate as ReaderAdddate, k.Name as ReaderKindName, t.Name as ReaderState, r.Tel as ReaderTel, "
     u"r.Deposit as ReaderDeposit"_s;
 const QString BookColumns =

@@ -43,6 +43,7 @@ constexpr int kFines = 100000;
 constexpr int kWriteoffs = 10000;
 const QDateTime kNow(QDate(2024, 6, 28), QTime(10, 30));
 constexpr int kIdLockClass = 0x51524E; // the allocation locks the data layer takes on PostgreSQL
+bool g_plan = false;
 
 void must(QSqlQuery& query)
 {
@@ -121,7 +122,7 @@ void fill()
         const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
         const QDate due = lent.addDays(30);
         const bool returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
-        const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(45))), kNow.date()) : QDate();
+        const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(60))), kNow.date()) : QDate();
         const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
         const int bookId = 1 + int(random.bounded(kBooks));
         loans.addBindValue(id);
@@ -185,7 +186,8 @@ class TDirectSteps
 public:
     TDirectSteps()
         : m_pg(Database().Engine() == TEngine::PostgreSQL),
-          m_lock(prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))),
+          m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
+                      : QSqlQuery(Database().Connection())),
           m_loan(prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
                           u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
           m_maxOff(prepared(u"select max(Id) from writeoffs"_s)),
@@ -365,6 +367,15 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
     int rows = 0, directRows = 0;
     search();
     QSqlQuery query = prepared(set.SqlText());
+    if (g_plan) {
+        QSqlQuery plan = prepared((Database().Engine() == TEngine::SQLite ? u"explain query plan "_s : u"explain "_s) +
+                                  set.SqlText());
+        for (const TDBParameter& param : params)
+            plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
+        must(plan);
+        while (plan.next())
+            std::printf("    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
+    }
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -424,7 +435,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"9"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});
+    parser.addOption({u"plan"_s, u"Print the plan of each list's statement."_s});
     parser.process(app);
+    g_plan = parser.isSet(u"plan"_s);
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     Clock::SetFixed(kNow);
     CurrentOperator().LoginId = u"sa"_s;

@@ -35,7 +35,7 @@ QString finePart(bool writeoff, bool book)
     const QString finetype = booktype + (writeoff ? u"注销"_s : u"逾期归还"_s);
     const QString items = book ? u"books b on b.Id=l.BookId"_s : u"journals b on b.Id=l.JourId"_s;
     const QString loans = writeoff
-                              ? u"((fines f inner join writeoffs w on w.Id=f.OffId) left join loans l on l.Id=w.LoanId)"_s
+                              ? u"((fines f left join writeoffs w on w.Id=f.OffId) left join loans l on l.Id=w.LoanId)"_s
                               : u"(fines f left join loans l on l.Id=f.LoanId)"_s;
     return u"select '%1' as Booktype, '%2' as Finetype, f.OffId, f.LoanId, f.PaytypeId, %3 as Bizdate, f.Finedate, "
            u"n.Name as Paytype, f.Finefund, f.Fineman, l.LoanDate, l.ShldretDate, l.ReturnDate, %4 as Shldfund, "

@@ -68,7 +68,7 @@ bool TXlsBook::Read(const QString& fileName, QList<TSourceSheet>& sheets, QStrin
         return false;
     }
     unsigned int info = 0;
-    if (freexl_get_info(book.Handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != 0) {
+    if (freexl_get_info(book.Handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
         error = u"该 Excel 工作簿设有密码保护, 请先在电子表格程序中取消密码再导入."_s;
         return false;
     }

@@ -196,6 +196,7 @@ template <typename R> void TLoanQuery::readCommon(R& row) const
     row.Id = set->AsInteger(u"Id"_s);
     row.LoanDate = set->AsDateTime(u"LoanDate"_s);
     row.ReaderId = set->AsInteger(u"ReaderId"_s);
+    row.ReaderCode = set->AsString(u"ReaderCode"_s);
     row.ReaderName = set->AsString(u"ReaderName"_s);
     row.ReaderSex = set->AsString(u"ReaderSex"_s);
     row.ReaderKindName = set->AsString(u"ReaderKindName"_s);

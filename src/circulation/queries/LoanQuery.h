@@ -12,6 +12,7 @@ struct RBookLoan
     int Id = 0;
     QDateTime LoanDate;
     int ReaderId = 0;
+    QString ReaderCode;
     QString ReaderName;
     QString ReaderSex;
     QString ReaderKindName;
@@ -44,6 +45,7 @@ struct RJourLoan
     int Id = 0;
     QDateTime LoanDate;
     int ReaderId = 0;
+    QString ReaderCode;
     QString ReaderName;
     QString ReaderSex;
     QString ReaderKindName;

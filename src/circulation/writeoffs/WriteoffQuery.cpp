@@ -123,6 +123,7 @@ template <typename R> void fillFromLoan(R& record, const auto& loan)
     record.Offman = CurrentOperator().LoginId;
     record.LoanId = loan.Id;
     record.ReaderId = loan.ReaderId;
+    record.ReaderCode = loan.ReaderCode;
     record.ReaderName = loan.ReaderName;
     record.ReaderSex = loan.ReaderSex;
     record.ReaderDept = loan.ReaderDept;

@@ -4,7 +4,13 @@
 #include "app/shell/MainFrm.h"
 #include "app/MessageHelpers.h"
 #include "circulation/loans/LoanEditFrm.h"
+#include "circulation/deposits/ChargeEditFrm.h"
+#include "circulation/deposits/ChargeQueryFrm.h"
+#include "circulation/fines/FineQueryFrm.h"
 #include "circulation/queries/LoanQueryFrm.h"
+#include "circulation/writeoffs/BookoffEditFrm.h"
+#include "circulation/writeoffs/JouroffEditFrm.h"
+#include "circulation/writeoffs/WriteoffQueryFrm.h"
 #include "circulation/renewals/RenewEditFrm.h"
 #include "circulation/returns/ReturnEditFrm.h"
 #include "grids/export/Desktop.h"
@@ -220,6 +226,12 @@ QList<RCommand> buildCommands()
     set(u"RenewEditAction1"_s, [](QWidget* main) { TRenewEditFrm::Execute(main); });
     set(u"ReaderskindListAction1"_s, [](QWidget* main) { TInfoListFrm::ShowReaderskinds(main); });
     set(u"LoanQueryAction1"_s, [](QWidget* main) { TLoanQueryFrm::ShowLoanQuery(main); });
+    set(u"BookoffEditAction1"_s, [](QWidget* main) { TBookoffEditFrm::Execute(main); });
+    set(u"JouroffEditAction1"_s, [](QWidget* main) { TJouroffEditFrm::Execute(main); });
+    set(u"WriteoffQueryAction1"_s, [](QWidget* main) { TWriteoffQueryFrm::ShowWriteoffQuery(main); });
+    set(u"ChargeEditAction1"_s, [](QWidget* main) { TChargeEditFrm::Execute(main); });
+    set(u"ChargeQueryAction1"_s, [](QWidget* main) { TChargeQueryFrm::ShowChargeQuery(main); });
+    set(u"FineQueryAction1"_s, [](QWidget* main) { TFineQueryFrm::ShowFineQuery(main); });
     set(u"ReaderListAction1"_s, [](QWidget* main) { TReaderListFrm::ShowReaders(main); });
     set(u"CatalogEditAction1"_s, [](QWidget* main) { ShowCatalog({}, main); });
     set(u"ReaderStateEditAction1"_s, [](QWidget* main) {

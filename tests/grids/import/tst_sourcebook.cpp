@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,106 @@ namespace {
 QString fixture(const QString& name)
 {
     return QStringLiteral(QUORIN_IMPORT_FIXTURES "/") + name;
+}
+
+QByteArray fixtureBytes(const QString& name)
+{
+    QFile file(fixture(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool readBytes(const QByteArray& bytes, TSourceBook& book, QString& error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return book.Read(buffer, u"book.xls"_s, error);
+}
+
+// The text of row `n` of long-strings.xls, as the generator in fixtures/README.md wrote it.
+QString longText(int n)
+{
+    const QString name = n % 3 ? u"中华书局出版的史记第一册"_s.left(n % 13) : u"Records"_s;
+    return u"%1 %2 ISBN 978-7-101-%3-%4"_s.arg(n, 4, 10, QChar(u'0'))
+        .arg(name)
+        .arg(n, 5, 10, QChar(u'0'))
+        .arg(QString(n % 37, u'x'));
+}
+
+// Workbooks built byte by byte, for what no spreadsheet program at hand writes: phonetic guides,
+// strings that change width between records, a password.
+
+QByteArray le16(quint16 value)
+{
+    return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
+}
+
+QByteArray le32(quint32 value)
+{
+    return le16(quint16(value & 0xFFFF)) + le16(quint16(value >> 16));
+}
+
+QByteArray record(quint16 type, const QByteArray& data)
+{
+    return le16(type) + le16(quint16(data.size())) + data;
+}
+
+QByteArray utf16(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes += le16(c.unicode());
+    return bytes;
+}
+
+// A workbook of one worksheet "S" holding `cells`, with `globals` among the records before it.
+QByteArray workbookStream(const QByteArray& globals, const QByteArray& cells)
+{
+    const auto bof = [](quint16 kind) { return record(0x0809, le16(0x0600) + le16(kind) + QByteArray(12, '\0')); };
+    QByteArray stream = bof(0x0005) + globals;
+    // the sheet starts after its own directory record (13 bytes) and the EOF (4)
+    stream += record(0x0085, le32(quint32(stream.size() + 13 + 4)) + QByteArray("\0\0\x01\0S", 5));
+    stream += record(0x000A, {});
+    return stream + bof(0x0010) + cells + record(0x000A, {});
+}
+
+// `stream` as "Workbook" in the smallest compound file: the header, one sector of the sector table
+// (sector 0), one of the directory (sector 1), then the stream from sector 2, at least 4096 bytes so
+// that it is not in the mini stream.
+QByteArray compoundFile(QByteArray stream)
+{
+    constexpr quint32 EndOfChain = 0xFFFFFFFE;
+    constexpr quint32 Free = 0xFFFFFFFF;
+    if (stream.size() < 4096)
+        stream.append(QByteArray(4096 - stream.size(), '\0'));
+    const quint32 size = quint32(stream.size());
+    const quint32 sectors = (size + 511) / 512;
+    stream.append(QByteArray(qsizetype(sectors) * 512 - size, '\0'));
+
+    QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0');
+    header += le16(0x3E) + le16(3) + le16(0xFFFE) + le16(9) + le16(6) + QByteArray(6, '\0');
+    header += le32(0) + le32(1) + le32(1) + le32(0) + le32(4096) + le32(EndOfChain) + le32(0) + le32(EndOfChain) +
+              le32(0) + le32(0);
+    while (header.size() < 512)
+        header += le32(Free);
+
+    QByteArray fat = le32(0xFFFFFFFD) + le32(EndOfChain);
+    for (quint32 s = 0; s < sectors; ++s)
+        fat += le32(s + 1 < sectors ? s + 3 : EndOfChain);
+    while (fat.size() < 512)
+        fat += le32(Free);
+
+    const auto entry = [](const QString& name, char type, quint32 child, quint32 start, quint32 length) {
+        QByteArray e = utf16(name);
+        e.append(QByteArray(64 - e.size(), '\0'));
+        e += le16(quint16(2 * (name.size() + 1))) + type + char(1) + le32(Free) + le32(Free) + le32(child);
+        e.append(QByteArray(0x74 - e.size(), '\0'));
+        e += le32(start) + le32(length) + le32(0);
+        return e;
+    };
+    QByteArray directory = entry(u"Root Entry"_s, 5, 1, EndOfChain, 0) + entry(u"Workbook"_s, 2, Free, 2, size);
+    directory.append(QByteArray(512 - directory.size(), '\0'));
+    return header + fat + directory + stream;
 }
 
 } // namespace
@@ -80,6 +181,142 @@ private slots:
             QCOMPARE(first.at(3).toString(), u"59.70"_s);
             QCOMPARE(first.at(4).toString(), u"2003-05-01"_s);
         }
+    }
+
+    // Every string of a shared string table long enough to go on in six CONTINUE records, split
+    // by each program in its own places, some in one-byte strings, most in two-byte ones.
+    void longStrings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("LibreOffice") << u"lo/long-strings.xls"_s;
+        QTest::newRow("Gnumeric") << u"gnumeric/long-strings.xls"_s;
+    }
+    void longStrings()
+    {
+        QFETCH(QString, file);
+        TSourceBook book;
+        QString error;
+        QVERIFY2(book.Read(fixture(file), error), qPrintable(error));
+        const TSourceSheet& sheet = book.Sheets.first();
+        QCOMPARE(sheet.Titles, (QStringList{u"编号"_s, u"书目"_s}));
+        QCOMPARE(sheet.Rows.size(), 600);
+        for (int n = 1; n <= 600; ++n)
+            QCOMPARE(sheet.Rows.at(n - 1), (QVariantList{double(n), longText(n)}));
+    }
+
+    // Formulas give their last result, whatever its kind, and dates count from 1904 in a workbook
+    // that says so. Gnumeric writes a text result too long for one record without the width flag
+    // in the next, splitting a character.
+    void formulasAnd1904_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("LibreOffice") << u"lo/formulas-1904.xls"_s;
+        QTest::newRow("Gnumeric") << u"gnumeric/formulas-1904.xls"_s;
+    }
+    void formulasAnd1904()
+    {
+        QFETCH(QString, file);
+        TSourceBook book;
+        QString error;
+        QVERIFY2(book.Read(fixture(file), error), qPrintable(error));
+        const QList<QVariantList> expected{
+            {u"文字公式"_s, u"共3册"_s},
+            {u"长文字公式"_s, u"馆藏"_s.repeated(3000)},
+            {u"逻辑公式"_s, u"TRUE"_s},
+            {u"错误公式"_s, u"#DIV/0!"_s},
+            {u"空文字公式"_s, QVariant()},
+            {u"日期"_s, QDate(2003, 5, 1)},
+            {u"日期公式"_s, QDate(2003, 5, 2)},
+            {u"中文日期格式"_s, QDate(2003, 5, 3)},
+            {u"日期时间"_s, QDateTime(QDate(2003, 5, 1), QTime(8, 30))},
+            {u"价格公式"_s, 12.5},
+        };
+        const TSourceSheet& sheet = book.Sheets.first();
+        QCOMPARE(sheet.Rows.size(), expected.size());
+        for (qsizetype r = 0; r < expected.size(); ++r)
+            QCOMPARE(sheet.Rows.at(r), expected.at(r));
+    }
+
+    // A shared string whose characters go on in the next record in one-byte form, with formatting
+    // runs and a phonetic guide that is itself split; a one-byte string that goes on in two-byte
+    // form; the other kinds of cell; a chart sheet that is left out.
+    void builtWorkbook()
+    {
+        const QByteArray phonetic("\x01\x00\x08\x00\x02\x00\x00\x00\x41\x42", 10);
+        const QByteArray table = le32(3) + le32(3) + le16(4) + char(0x0D) + le16(2) + le32(10) + utf16(u"图书"_s);
+        const QByteArray first = char(0) + QByteArray("ab") + le16(0) + le16(1) + le16(2) + le16(0) + phonetic.left(4);
+        const QByteArray second = phonetic.mid(4) + le16(5) + char(1) + utf16(u"ISBN号"_s) + le16(3) + char(0) + "x";
+        const QByteArray third = char(1) + utf16(u"yz"_s);
+        const QByteArray globals = record(0x0085, le32(0) + QByteArray("\0\x02\x01\0C", 5)) + record(0x00FC, table) +
+                                   record(0x003C, first) + record(0x003C, second) + record(0x003C, third);
+        const auto cell = [](quint16 type, quint16 column, const QByteArray& value) {
+            return record(type, le16(1) + le16(column) + le16(0) + value);
+        };
+        const QByteArray cells = cell(0x00FD, 0, le32(0)) + cell(0x00FD, 1, le32(1)) + cell(0x00FD, 2, le32(2)) +
+                                 cell(0x0205, 3, QByteArray("\x01\x00", 2)) +
+                                 cell(0x0204, 4, le16(1) + char(1) + utf16(u"书"_s)) +
+                                 cell(0x027E, 5, le32(1234 << 2 | 0x03));
+        TSourceBook book;
+        QString error;
+        QVERIFY2(readBytes(compoundFile(workbookStream(globals, cells)), book, error), qPrintable(error));
+        QCOMPARE(book.Sheets.size(), 1);
+        QCOMPARE(book.Sheets.first().Name, u"S"_s);
+        QCOMPARE(book.Sheets.first().Rows,
+                 (QList<QVariantList>{{u"图书ab"_s, u"ISBN号"_s, u"xyz"_s, u"TRUE"_s, u"书"_s, 12.34}}));
+    }
+
+    // A workbook that cannot be read is refused with its reason, never read in part, never a crash
+    // or an endless loop.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray books = fixtureBytes(u"lo/books.xls"_s);
+        const QByteArray longBook = fixtureBytes(u"lo/long-strings.xls"_s);
+        const QString damaged = u"文件可能已损坏"_s;
+        QTest::newRow("password") << compoundFile(workbookStream(record(0x002F, QByteArray(54, '\0')), {}))
+                                  << u"该 Excel 工作簿设有密码保护, 请先在电子表格程序中取消密码再导入."_s;
+        QTest::newRow("Excel 95") << fixtureBytes(u"gnumeric/books-excel95.xls"_s) << u"Excel 97-2003"_s;
+        QTest::newRow("missing shared string")
+            << compoundFile(workbookStream({}, record(0x00FD, le16(1) + le16(0) + le16(0) + le32(0)))) << damaged;
+        QTest::newRow("header only") << books.left(512) << damaged;
+        QTest::newRow("cut in half") << longBook.left(longBook.size() / 2) << damaged;
+        QTest::newRow("garbage after the header") << books.left(512) + QByteArray(books.size() - 512, 'x') << damaged;
+
+        // every entry of the sector table points at its own sector, so every chain loops
+        QByteArray loops = books;
+        const qsizetype table = (qsizetype(qFromLittleEndian<quint32>(books.constData() + 0x4C)) + 1) * 512;
+        for (quint32 i = 0; i < 128; ++i)
+            loops.replace(table + 4 * i, 4, le32(i));
+        QTest::newRow("chains that loop") << loops << damaged;
+
+        // a link halfway along the workbook stream's chain points back at its first sector
+        QByteArray streamLoop = longBook;
+        const auto at = [&](qsizetype offset) { return qFromLittleEndian<quint32>(longBook.constData() + offset); };
+        const qsizetype directory = (qsizetype(at(0x30)) + 1) * 512;
+        QCOMPARE(longBook.mid(directory + 128, 16), utf16(u"Workbook"_s));
+        const quint32 start = at(directory + 128 + 0x74);
+        const qsizetype fat = (qsizetype(at(0x4C)) + 1) * 512;
+        QCOMPARE(at(fat + 4 * (start + 10)), start + 11);
+        streamLoop.replace(fat + 4 * (start + 10), 4, le32(start));
+        QTest::newRow("stream chain that loops") << streamLoop << damaged;
+
+        // the record after the workbook's first claims to run far past the stream's end
+        QByteArray overlong = books;
+        const qsizetype bof = books.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+        QVERIFY(bof > 0);
+        overlong.replace(bof + 20 + 2, 2, le16(0xFFFF));
+        QTest::newRow("record past the end") << overlong << damaged;
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        TSourceBook book;
+        QString error;
+        QVERIFY(!readBytes(bytes, book, error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(book.Sheets.isEmpty());
     }
 
     // The kind is the content's, whatever the name says.

@@ -70,6 +70,20 @@ QPoint TaFrm::PlaceAtCursor(QPoint cursor, QSize window, QSize screen)
     return {left, top};
 }
 
+void TaFrm::setVisible(bool visible)
+{
+    const bool modal = isModal() || testAttribute(Qt::WA_ShowModal) || windowModality() != Qt::NonModal;
+    if (visible && modal && !isVisible() && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool workWindowOpen = std::any_of(windows.cbegin(), windows.cend(), [this](const QWidget* window) {
+            return window != this && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint);
+        });
+        if (workWindowOpen)
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    QDialog::setVisible(visible);
+}
+
 void TaFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

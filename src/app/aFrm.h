@@ -36,6 +36,10 @@ public:
     // The program's window font.
     static QFont WindowFont();
 
+    // A modal dialog shown while a work window (which stays on top) is open stays on top too, so it
+    // opens above the work windows instead of beneath them, where the program would look frozen.
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

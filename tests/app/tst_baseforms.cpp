@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -76,6 +77,7 @@ private slots:
     void f1OpensTopicOfWindow();
     void helpButtons();
 
+    void modalDialogOpensAboveWorkWindows();
     void okAsksCloseQuery();
     void cancelAndEscape();
     void infoDialogCloses();
@@ -276,6 +278,38 @@ void tst_BaseForms::workWindowFreesItselfAndKeepsEscape()
 
     window->close();
     QTRY_VERIFY(window.isNull());
+}
+
+// A dialog a command opens from the main window while a work window is open (which stays on top)
+// opens above it; with no work window open it stays an ordinary dialog.
+void tst_BaseForms::modalDialogOpensAboveWorkWindows()
+{
+    QWidget main;
+    main.show();
+    const auto stackedOnTop = [&main] {
+        TaFrm dialog(&main);
+        bool onTop = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            dialog.reject();
+        });
+        dialog.exec();
+        return onTop;
+    };
+    QVERIFY(!stackedOnTop());
+
+    QPointer<TWinFrm> work = new TWinFrm(&main);
+    work->show();
+    QVERIFY(stackedOnTop());
+
+    // shown without being modal, a dialog keeps its own flags
+    TaFrm plain(&main);
+    plain.show();
+    QVERIFY(!plain.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    plain.close();
+    work->close();
+    QTRY_VERIFY(work.isNull());
+    QVERIFY(!stackedOnTop());
 }
 
 QTEST_MAIN(tst_BaseForms)

@@ -1,4 +1,5 @@
 #include "circulation/CirculationFixture.h"
+#include "circulation/writeoffs/WriteoffSteps.h"
 #include "circulation/CirculationInvariants.h"
 #include "circulation/renewals/JourRenewSet.h"
 
@@ -102,10 +103,7 @@ private slots:
         TBookRenewSet::Redate(rows, Clock::Today(), Reader(1));
 
         if (writtenOff) {
-            Database().Execute(u"insert into writeoffs(Id, Offdate, BookId, LoanId) values(1, :D, 3, 3)"_s,
-                               {MakeParam(u"D"_s, At(10))});
-            Database().Execute(u"update books set QtyLoan=QtyLoan-1, QtyOff=QtyOff+1 where Id=3"_s);
-            Database().Execute(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=1"_s);
+            QVERIFY(WriteoffSteps::WriteOffLoan(3, PayLater) > 0);
         } else {
             QVERIFY(ReturnBooks(1, PayCash));
         }

@@ -1,4 +1,5 @@
 #include "circulation/CirculationFixture.h"
+#include "circulation/writeoffs/WriteoffSteps.h"
 #include "circulation/CirculationInvariants.h"
 
 #include <QtTest>
@@ -258,10 +259,7 @@ private slots:
             Database().Execute(u"update books set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=3"_s);
             Database().Execute(u"update readers set Loaning=Loaning-1 where Id=3"_s);
         } else if (fault == u"writtenoff"_s) {
-            Database().Execute(u"insert into writeoffs(Id, Offdate, BookId, LoanId) values(1, :D, 3, 3)"_s,
-                               {MakeParam(u"D"_s, At(19))});
-            Database().Execute(u"update books set QtyLoan=QtyLoan-1, QtyOff=QtyOff+1 where Id=3"_s);
-            Database().Execute(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=3"_s);
+            QVERIFY(WriteoffSteps::WriteOffLoan(3, PayLater) > 0);
         } else if (fault == u"book"_s) {
             Database().Execute(u"delete from books where Id=3"_s);
         } else {
@@ -273,7 +271,8 @@ private slots:
         QCOMPARE(message, kReturnFailed);
         QCOMPARE(Value(u"select count(*) from loans where not (ReturnDate is null)"_s).toInt(),
                  fault == u"returned"_s ? 1 : 0);
-        QCOMPARE(Count(u"fines"_s), 0);
+        // no overdue fine; a write-off's own compensation stays as it was
+        QCOMPARE(Value(u"select count(*) from fines where OffId is null"_s).toInt(), 0);
         if (fault == u"book"_s || fault == u"reader"_s)
             return; // the deleted row takes its counters along; nothing else to compare with
         QCOMPARE(CirculationInvariants::Broken(before), QString());

@@ -94,8 +94,10 @@ QFont TReportPainter::Font(const RReportObject& object)
     QStringList families;
     if (!object.FontFamily.isEmpty())
         families << object.FontFamily;
-    families << u"宋体"_s << u"SimSun"_s << u"Noto Serif CJK SC"_s << u"Noto Sans CJK SC"_s << u"WenQuanYi Micro Hei"_s
-             << u"Source Han Sans SC"_s << u"Droid Sans Fallback"_s;
+    // Letters and digits from a Latin face where 宋体 is missing: the CJK faces' own Latin glyphs come
+    // out of Qt's PDF writer without their characters, so a PDF would lose "第 1 页" to searches.
+    families << u"宋体"_s << u"SimSun"_s << u"Liberation Serif"_s << u"DejaVu Serif"_s << u"Noto Serif CJK SC"_s
+             << u"Noto Sans CJK SC"_s << u"WenQuanYi Micro Hei"_s << u"Source Han Sans SC"_s << u"Droid Sans Fallback"_s;
     font.setFamilies(families);
     // a pixel size in report units: the same size on every device, whatever its resolution
     font.setPixelSize(std::max(1, int(std::lround(object.FontSize * 1200.0 / 72.0))));

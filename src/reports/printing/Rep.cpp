@@ -55,15 +55,15 @@ void TRep::LoadTemplate(int id)
     if (!query.next())
         return;
     const QByteArray document = query.value(u"Fr3File"_s).toByteArray();
-    m_template.Title = query.value(u"Title"_s).toString();
-    if (document.isEmpty())
-        return;
+    const QString title = query.value(u"Title"_s).toString();
     QString reason;
-    if (!TTemplateXml::Read(document, m_template, &reason)) {
-        Notifier().Warning(u"打印样式 \"%1\" 无法使用: %2\r\n本次改用内置的通用列表样式打印."_s.arg(
-            query.value(u"Title"_s).toString(), reason));
+    if (!document.isEmpty() && !TTemplateXml::Read(document, m_template, &reason)) {
+        Notifier().Warning(u"打印样式 \"%1\" 无法使用: %2\r\n本次改用内置的通用列表样式打印."_s.arg(title, reason));
         m_template = TBuiltinTemplates::Make(TBuiltinTemplates::ListId, master, conditions);
+        return;
     }
+    // the name the operator chose in the list is the report's name
+    m_template.Title = title;
 }
 
 std::unique_ptr<TReportDocument> TRep::Prepare() const

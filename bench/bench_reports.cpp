@@ -46,13 +46,14 @@ std::unique_ptr<TLwDataSet> bookList(int rows)
     price.Money = true;
     price.Alignment = Qt::AlignRight | Qt::AlignVCenter;
     set->AddField(TFieldType::DateTime, u"Getdate"_s, -1, true, u"入馆日期"_s);
-    set->AddField(TFieldType::Integer, u"QtyLib"_s, -1, true, u"馆存数量"_s).Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    set->AddField(TFieldType::Integer, u"QtyLib"_s, -1, true, u"馆存数量"_s).Alignment =
+        Qt::AlignRight | Qt::AlignVCenter;
     set->AddField(TFieldType::Memo, u"Contents"_s, -1, true, u"内容简介"_s);
     set->CreateDataSet();
     set->DisableControls();
     QRandomGenerator random(20240628);
-    const QStringList words{u"中国"_s, u"历史"_s, u"计算机"_s, u"程序设计"_s, u"文学"_s, u"选集"_s, u"基础"_s,
-                            u"教程"_s, u"图书馆"_s, u"管理"_s, u"数据"_s, u"研究"_s};
+    const QStringList words{u"中国"_s, u"历史"_s, u"计算机"_s, u"程序设计"_s, u"文学"_s, u"选集"_s,
+                            u"基础"_s, u"教程"_s, u"图书馆"_s, u"管理"_s,     u"数据"_s, u"研究"_s};
     const QStringList publishers{u"人民出版社"_s, u"清华大学出版社"_s, u"中华书局"_s, u"商务印书馆"_s};
     for (int i = 1; i <= rows; ++i) {
         QString name;

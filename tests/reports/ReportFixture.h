@@ -73,7 +73,8 @@ inline std::unique_ptr<TLwDataSet> Conditions(const QString& keyword)
     return set;
 }
 
-inline RReportObject Text(const QRectF& rect, const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+inline RReportObject Text(const QRectF& rect, const QString& text,
+                          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     RReportObject o;
     o.Rect = rect;

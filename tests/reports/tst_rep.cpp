@@ -117,8 +117,11 @@ private slots:
         TRep::SaveTemplate(stored, report);
         rep.LoadTemplate(stored);
         QCOMPARE(rep.Template().Title, u"清单"_s);
-        QVERIFY(rep.Template().Bands == report.Bands);
-        QVERIFY(rep.Template().Page == report.Page);
+        // as the document holds it: positions to ten digits
+        TReportTemplate expected;
+        QVERIFY(TTemplateXml::Read(TTemplateXml::Write(report), expected));
+        QVERIFY(rep.Template().Bands == expected.Bands);
+        QVERIFY(rep.Template().Page == expected.Page);
         QVERIFY(notifier.Messages().isEmpty());
 
         // saving again replaces the document of the same row
@@ -164,8 +167,12 @@ private slots:
         TProjRep rep;
         CurrentOperator() = saved;
         const QList<QPair<QString, QString>> expected{
-            {u"u_Company"_s, u"澄岳市第一中学图书馆"_s}, {u"u_Tel"_s, u"010-12345678"_s}, {u"u_Fax"_s, u" "_s},
-            {u"u_Address"_s, u"澄岳路1号"_s},          {u"u_Zip"_s, u"100000"_s},       {u"u_Operator"_s, u"张老师"_s},
+            {u"u_Company"_s, u"澄岳市第一中学图书馆"_s},
+            {u"u_Tel"_s, u"010-12345678"_s},
+            {u"u_Fax"_s, u" "_s},
+            {u"u_Address"_s, u"澄岳路1号"_s},
+            {u"u_Zip"_s, u"100000"_s},
+            {u"u_Operator"_s, u"张老师"_s},
         };
         QCOMPARE(rep.Variables(), expected);
         rep.AddVariable(QString(), u"x"_s);
@@ -177,7 +184,8 @@ private slots:
         QCOMPARE(rep.DataSetNames(), (QStringList{u"d0"_s, u"d1"_s}));
         rep.SetTemplate(TReportTemplate());
         TReportTemplate fax;
-        fax.AddBand(TBandKind::ReportTitle, 10).Objects << Text(QRectF(0, 0, 100, 10), u"传真:[u_Fax]|[u.u_Operator]"_s);
+        fax.AddBand(TBandKind::ReportTitle, 10).Objects
+            << Text(QRectF(0, 0, 100, 10), u"传真:[u_Fax]|[u.u_Operator]"_s);
         rep.SetTemplate(fax);
         QCOMPARE(PageTexts(*rep.Prepare(), 0), QStringList{u"传真: |张老师"_s});
     }

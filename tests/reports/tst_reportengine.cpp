@@ -32,7 +32,8 @@ private:
         TReportTemplate report;
         report.Page.Size = QSizeF(100, 60);
         report.Page.LeftMargin = report.Page.TopMargin = report.Page.RightMargin = report.Page.BottomMargin = 5;
-        report.AddBand(TBandKind::PageHeader, 8).Objects << Text(QRectF(0, 0, 90, 8), u"Page [Page#] of [TotalPages#]"_s);
+        report.AddBand(TBandKind::PageHeader, 8).Objects
+            << Text(QRectF(0, 0, 90, 8), u"Page [Page#] of [TotalPages#]"_s);
         RReportBand& data = report.AddBand(TBandKind::MasterData, 10);
         data.Objects << Text(QRectF(0, 0, 60, 10), u"[Line#]. [d0.Name]"_s)
                      << Text(QRectF(60, 0, 30, 10), u"[d0.Price]"_s, Qt::AlignRight | Qt::AlignVCenter);
@@ -49,9 +50,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        const auto row = [](const char* name, const QString& text, const QString& expected, const QString& format = {}) {
-            QTest::newRow(name) << text << format << expected;
-        };
+        const auto row = [](const char* name, const QString& text, const QString& expected,
+                            const QString& format = {}) { QTest::newRow(name) << text << format << expected; };
         row("field", u"[d0.Name]"_s, u"红楼梦"_s);
         row("field in any case", u"书名: [D0.name]"_s, u"书名: 红楼梦"_s);
         row("money shows two decimals", u"[d0.Price]"_s, u"2.25"_s);
@@ -172,8 +172,8 @@ private slots:
     // with it, one that does not stays, and the next row starts below.
     void canGrowPushesTheBandDown()
     {
-        const auto books = Books({{u"B1", u"中华人民共和国图书馆分类法第五版使用手册", u"K", 1, 1},
-                                  {u"B2", u"围城", u"K", 2, 2}});
+        const auto books =
+            Books({{u"B1", u"中华人民共和国图书馆分类法第五版使用手册", u"K", 1, 1}, {u"B2", u"围城", u"K", 2, 2}});
         TReportData data;
         data.AddDataSet(u"d0"_s, books.get());
         TReportTemplate report;
@@ -221,9 +221,9 @@ private slots:
         TReportDocument document(report, data);
         document.Prepare();
         QCOMPARE(document.PageCount(), 1);
-        QCOMPARE(PageTexts(document, 0),
-                 (QStringList{u"文学"_s, u"1 红楼梦"_s, u"2 围城"_s, u"文学 小计 6.25 / 2"_s, u"计算机"_s, u"1 算法导论"_s,
-                              u"2 数据库系统"_s, u"3 编译原理"_s, u"计算机 小计 12.25 / 3"_s, u"18.50"_s}));
+        QCOMPARE(PageTexts(document, 0), (QStringList{u"文学"_s, u"1 红楼梦"_s, u"2 围城"_s, u"文学 小计 6.25 / 2"_s,
+                                                      u"计算机"_s, u"1 算法导论"_s, u"2 数据库系统"_s, u"3 编译原理"_s,
+                                                      u"计算机 小计 12.25 / 3"_s, u"18.50"_s}));
     }
 
     // Label sheets fill a row of columns before the next row; with rows selected only those print.
@@ -268,10 +268,10 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("human");
         QTest::newRow("code 128") << int(TBarcodeType::Code128) << u"B001"_s << true << u"B001"_s;
-        QTest::newRow("isbn-13 with hyphens") << int(TBarcodeType::Ean13) << u"978-7-111-21382-6"_s << true
-                                              << u"9787111213826"_s;
-        QTest::newRow("isbn-10 becomes its ean") << int(TBarcodeType::Ean13) << u"7-111-21382-3"_s << true
-                                                 << u"9787111213826"_s;
+        QTest::newRow("isbn-13 with hyphens")
+            << int(TBarcodeType::Ean13) << u"978-7-111-21382-6"_s << true << u"9787111213826"_s;
+        QTest::newRow("isbn-10 becomes its ean")
+            << int(TBarcodeType::Ean13) << u"7-111-21382-3"_s << true << u"9787111213826"_s;
         QTest::newRow("wrong check digit") << int(TBarcodeType::Ean13) << u"9787111213820"_s << false << QString();
         QTest::newRow("not a number") << int(TBarcodeType::Ean13) << u"ABC"_s << false << QString();
         QTest::newRow("qr with chinese") << int(TBarcodeType::QrCode) << u"读者 R001"_s << true << QString();
@@ -370,7 +370,8 @@ private slots:
         QString error;
         QVERIFY2(TReportPdfWriter::Write(document, &buffer, &error), qPrintable(error));
         QVERIFY(buffer.data().startsWith("%PDF"));
-        if (QFile dump(qEnvironmentVariable("REPORT_PDF_DUMP")); !dump.fileName().isEmpty() && dump.open(QIODevice::WriteOnly))
+        if (QFile dump(qEnvironmentVariable("REPORT_PDF_DUMP"));
+            !dump.fileName().isEmpty() && dump.open(QIODevice::WriteOnly))
             dump.write(buffer.data());
         const QStringList pages = PdfPages(buffer.data());
         if (pages.isEmpty())

@@ -122,8 +122,9 @@ private slots:
             QCOMPARE(chooser->windowTitle(), u"打印"_s);
             QCOMPARE(chooser->findChild<QLabel*>(u"Label1"_s)->text(), u"请选择一种打印样式"_s);
             QCOMPARE(chooser->GroupId(), 1011);
-            QCOMPARE(listTitles(*chooser), (QStringList{u"图书清单"_s, TBuiltinTemplates::Title(TBuiltinTemplates::ListId),
-                                                        TBuiltinTemplates::Title(TBuiltinTemplates::SpineLabelsId)}));
+            QCOMPARE(listTitles(*chooser),
+                     (QStringList{u"图书清单"_s, TBuiltinTemplates::Title(TBuiltinTemplates::ListId),
+                                  TBuiltinTemplates::Title(TBuiltinTemplates::SpineLabelsId)}));
             QCOMPARE(chooser->ListBox1()->currentRow(), 0);
             QVERIFY(chooser->Button4()->isEnabled());
             QCOMPARE(chooser->tbNew1()->isEnabled(), design);
@@ -156,7 +157,8 @@ private slots:
                       group = chooser->GroupId();
                       QCOMPARE(chooser->ListBox1()->currentItem()->text(),
                                TBuiltinTemplates::Title(TBuiltinTemplates::ListId));
-                      chooser->Button4()->click();
+                      // pressed once the step is over: a step's own nested dialog would not be met
+                      QTimer::singleShot(0, chooser->Button4(), &QPushButton::click);
                   })
             .Then(u"ReportPreviewFrm"_s, [&](QWidget* window) {
                 auto* preview = qobject_cast<TReportPreviewFrm*>(window);
@@ -181,7 +183,8 @@ private slots:
             .Then(u"ReporterFrm"_s,
                   [&](QWidget* chooser) {
                       group = qobject_cast<TReporterFrm*>(chooser)->GroupId();
-                      qobject_cast<TReporterFrm*>(chooser)->Button4Click();
+                      QTimer::singleShot(0, chooser,
+                                         [chooser] { qobject_cast<TReporterFrm*>(chooser)->Button4Click(); });
                   })
             .Then(u"ReportPreviewFrm"_s, [&](QWidget* preview) {
                 names = qobject_cast<TReportPreviewFrm*>(preview)->Document().Data().DataSetNames();
@@ -300,12 +303,17 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
         QVERIFY(preview.PrintTo(printer, 2, 2));
+        if (const QString dump = qEnvironmentVariable("REPORT_PDF_DUMP"); !dump.isEmpty())
+            QFile::copy(dir.filePath(u"printed.pdf"_s), dump);
         QFile printed(dir.filePath(u"printed.pdf"_s));
         QVERIFY(printed.open(QIODevice::ReadOnly));
         const QStringList printedPages = PdfPages(printed.readAll());
         if (!printedPages.isEmpty()) {
             QCOMPARE(printedPages.size(), 1);
-            QVERIFY2(printedPages.first().contains(u"第 2 页"_s), qPrintable(printedPages.first()));
+            // searchable as typed: no radical stands in for 文 or 页
+            const QString text = QString(printedPages.first()).remove(u' ');
+            QVERIFY2(text.contains(u"第2页共%1页"_s.arg(pages)), qPrintable(text.right(200)));
+            QVERIFY(text.contains(u"红楼梦文学2.50"_s));
         }
 
         QVERIFY(preview.ExportPdf(dir.filePath(u"list.pdf"_s)));

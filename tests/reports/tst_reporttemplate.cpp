@@ -92,14 +92,15 @@ private slots:
         const QByteArray good = TTemplateXml::Write(everything());
         QTest::newRow("not xml") << QByteArray("\x01\x02 binary template from elsewhere")
                                  << u"打印样式已损坏 (第 1 行: "_s;
-        QTest::newRow("another program's xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>")
-                                               << u"这不是本程序的打印样式."_s;
+        QTest::newRow("another program's xml")
+            << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>") << u"这不是本程序的打印样式."_s;
         QTest::newRow("newer format") << QByteArray("<quorin-report format=\"7\"></quorin-report>")
                                       << u"打印样式的格式版本 7 比本程序新, 请升级程序后再使用."_s;
         QTest::newRow("no format") << QByteArray("<quorin-report></quorin-report>")
                                    << u"打印样式没有可用的格式版本, 无法读取."_s;
         QTest::newRow("cut short") << good.left(good.size() / 2) << u"打印样式不完整, 无法读取."_s;
-        QTest::newRow("unknown band") << QByteArray("<quorin-report format=\"1\"><band kind=\"sidebar\"/></quorin-report>")
+        QTest::newRow("unknown band") << QByteArray(
+                                             "<quorin-report format=\"1\"><band kind=\"sidebar\"/></quorin-report>")
                                       << u"打印样式已损坏 (第 1 行: kind 的值 \"sidebar\" 不对), 无法读取."_s;
         QTest::newRow("unknown object")
             << QByteArray("<quorin-report format=\"1\"><band kind=\"summary\"><chart/></band></quorin-report>")

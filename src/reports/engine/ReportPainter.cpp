@@ -94,10 +94,12 @@ QFont TReportPainter::Font(const RReportObject& object)
     QStringList families;
     if (!object.FontFamily.isEmpty())
         families << object.FontFamily;
-    // Letters and digits from a Latin face where 宋体 is missing: the CJK faces' own Latin glyphs come
-    // out of Qt's PDF writer without their characters, so a PDF would lose "第 1 页" to searches.
-    families << u"宋体"_s << u"SimSun"_s << u"Liberation Serif"_s << u"DejaVu Serif"_s << u"Noto Serif CJK SC"_s
-             << u"Noto Sans CJK SC"_s << u"WenQuanYi Micro Hei"_s << u"Source Han Sans SC"_s << u"Droid Sans Fallback"_s;
+    // Where 宋体 is missing: letters and digits from a Latin face, Chinese from a face that gives each
+    // character a glyph of its own. Qt's PDF writer names a glyph by the first character that maps to
+    // it, so with the Noto faces (whose radicals share the glyphs of 文, 页, ...) a PDF would read
+    // "⽂学" and could not be searched; and their own Latin glyphs lose their characters altogether.
+    families << u"宋体"_s << u"SimSun"_s << u"Liberation Serif"_s << u"DejaVu Serif"_s << u"Droid Sans Fallback"_s
+             << u"WenQuanYi Micro Hei"_s << u"Noto Serif CJK SC"_s << u"Noto Sans CJK SC"_s;
     font.setFamilies(families);
     // a pixel size in report units: the same size on every device, whatever its resolution
     font.setPixelSize(std::max(1, int(std::lround(object.FontSize * 1200.0 / 72.0))));

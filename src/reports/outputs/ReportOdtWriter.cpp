@@ -3,6 +3,7 @@
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportPainter.h"
 
+#include <QBuffer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -141,8 +142,13 @@ bool TReportOdtWriter::Write(const TReportDocument& document, QIODevice* device,
 {
     QTextDocument text;
     Build(document, text);
-    QTextDocumentWriter writer(device, "ODF");
-    if (!writer.write(&text)) {
+    // Qt's writer closes the device it writes to, which a save file must not be: it goes through a
+    // buffer of its own
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "ODF");
+    if (!writer.write(&text) || device->write(bytes) != bytes.size()) {
         if (error)
             *error = u"无法写入OpenDocument文件."_s;
         return false;

@@ -83,6 +83,7 @@ TReportPreviewFrm::TReportPreviewFrm(const TRep& rep, QWidget* parent) : TaFrm(p
         resize(900, 700);
     }
     m_zoomBox->setCurrentIndex(PageWidth);
+    m_scroll->viewport()->installEventFilter(this);
     updatePageControls();
 }
 
@@ -169,11 +170,13 @@ void TReportPreviewFrm::applyZoom()
         m_view->SetZoom(QString(ZoomTexts.at(index)).remove(u'%').toDouble() / 100.0);
 }
 
-void TReportPreviewFrm::resizeEvent(QResizeEvent* event)
+bool TReportPreviewFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    TaFrm::resizeEvent(event);
-    if (m_zoomBox && (m_zoomBox->currentIndex() == WholePage || m_zoomBox->currentIndex() == PageWidth))
+    // the fitting zooms follow the room the page has, once the layout has given it
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        (m_zoomBox->currentIndex() == WholePage || m_zoomBox->currentIndex() == PageWidth))
         applyZoom();
+    return TaFrm::eventFilter(watched, event);
 }
 
 void TReportPreviewFrm::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/lookups/Uis.h"
+#include "reports/chooser/ProjRep.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -281,6 +282,7 @@ void TLoanQueryFrm::Button2Click()
 
 void TLoanQueryFrm::BitBtn1Click()
 {
-    // Printing waits for the report templates; the result can be exported from "功能 ▼" meanwhile.
-    InfoBox(LaterText());
+    TLoanQuery* query = CurrentQuery();
+    TProjRep::PrintReport({query->DataSet(), query->Where()->DataSet()},
+                          CurrentKind() == TLoanKind::Journal ? 1004 : 1000, this);
 }

@@ -6,6 +6,7 @@
 #include "data/Notifier.h"
 #include "holdings/lookups/PublisherEditFrm.h"
 #include "holdings/readers/ReaderskindEditFrm.h"
+#include "reports/chooser/ProjRep.h"
 
 using namespace Qt::StringLiterals;
 
@@ -132,10 +133,9 @@ void TReaderskindList::Refresh()
     m_set.Requery();
 }
 
-void TReaderskindList::Print(QWidget*)
+void TReaderskindList::Print(QWidget* parent)
 {
-    // Printing arrives with the report templates.
-    InfoBox(LaterText());
+    TProjRep::PrintReport({m_set.DataSet()}, 1014, parent);
 }
 
 bool TReaderskindList::Import(QWidget*)

@@ -7,6 +7,7 @@
 #include "holdings/lookups/InfoLists.h"
 #include "holdings/lookups/PickerFrm.h"
 #include "holdings/readers/ReaderEditFrm.h"
+#include "reports/chooser/ProjRep.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,10 +62,9 @@ void TReaderList::Refresh()
     m_set.Requery();
 }
 
-void TReaderList::Print(QWidget*)
+void TReaderList::Print(QWidget* parent)
 {
-    // Printing arrives with the report templates.
-    InfoBox(LaterText());
+    TProjRep::PrintReport({m_set.DataSet(), Where().DataSet()}, 1013, parent, m_selection);
 }
 
 bool TReaderList::Import(QWidget*)

@@ -20,6 +20,8 @@ public:
     // Opens the readers that meet Where().
     void Search() { m_set.Search(); }
     void SetOnPick(TPickReader pick) { m_pick = std::move(pick); }
+    // The rows the operator selected, which "打印" hands over for the reader cards.
+    void SetSelection(QList<qint64> bookmarks) { m_selection = std::move(bookmarks); }
 
     TLwDataSet* DataSet() const override { return m_set.DataSet(); }
     void Add(QWidget* parent) override;
@@ -41,6 +43,7 @@ private:
 
     TReaderSet m_set;
     TPickReader m_pick;
+    QList<qint64> m_selection;
 };
 
 // The reader pick window (layout 1010) over every reader; true when one was picked into `reader`.

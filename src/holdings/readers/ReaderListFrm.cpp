@@ -52,7 +52,10 @@ TReaderListFrm::TReaderListFrm(QWidget* parent) : TWinFrm(parent), m_list(std::m
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setMenu(m_grid->NewExportMenu());
     tools->addWidget(exportButton);
-    tools->addAction(u"打印"_s, this, [this] { m_list->Print(this); });
+    tools->addAction(u"打印"_s, this, [this] {
+        m_list->SetSelection(m_grid->SelectedBookmarks());
+        m_list->Print(this);
+    });
     tools->addAction(u"排序"_s, m_grid, &TLwGrid::SortClick);
     auto* settings = new QToolButton(tools);
     settings->setObjectName(u"btnSettings1"_s);

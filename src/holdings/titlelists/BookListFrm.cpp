@@ -40,7 +40,7 @@ TBookListFrm::TBookListFrm(QWidget* parent)
     : THoldingListFrm(std::make_unique<TBookList>([](RBook& record, TBookList::TSave save, QWidget* owner) {
                           return EditBook(record, std::move(save), owner);
                       }),
-                      {u"BookListFrm"_s, u"图书资料"_s, 1003, u"图书资料"_s, findRows(), false}, parent)
+                      {u"BookListFrm"_s, u"图书资料"_s, 1003, u"图书资料"_s, findRows(), false, 1011}, parent)
 {
 }
 

@@ -8,6 +8,7 @@
 #include "holdings/titles/HoldingSet.h"
 #include "holdings/lookups/InfoLists.h"
 #include "holdings/lookups/ViewList.h"
+#include "reports/chooser/ProjRep.h"
 
 #include <functional>
 
@@ -27,8 +28,17 @@ public:
     void SetNewTitleClass(const RCatalog& catalog) { m_newTitleClass = catalog; }
     const RCatalog& NewTitleClass() const { return m_newTitleClass; }
 
+    // What "打印" hands over besides the rows: the report group (1011 books, 1012 journals) and the
+    // rows the operator selected, which label templates print.
+    void SetReportGroup(int group) { m_reportGroup = group; }
+    int ReportGroup() const { return m_reportGroup; }
+    void SetSelection(QList<qint64> bookmarks) { m_selection = std::move(bookmarks); }
+    const QList<qint64>& Selection() const { return m_selection; }
+
 private:
     RCatalog m_newTitleClass;
+    int m_reportGroup = 0;
+    QList<qint64> m_selection;
 };
 
 // The list over one kind of title. `S` is the set (TBookSet, TJournalSet) and `R` its record; the
@@ -93,8 +103,12 @@ public:
 
     void Refresh() override { m_set.Requery(); }
 
-    // Printing and importing arrive with the report templates and the importers.
-    void Print(QWidget*) override { InfoBox(LaterText()); }
+    // The titles shown, with the search's conditions as "d1".
+    void Print(QWidget* parent) override
+    {
+        TProjRep::PrintReport({DataSet(), m_set.Where()->DataSet()}, ReportGroup(), parent, Selection());
+    }
+    // Importing arrives with the importers.
     bool Import(QWidget*) override
     {
         InfoBox(LaterText());

@@ -37,6 +37,7 @@ THoldingListFrm::THoldingListFrm(std::unique_ptr<THoldingListBase> list, TSetup 
     : TWinFrm(parent), m_list(std::move(list)), m_setup(std::move(setup))
 {
     setObjectName(m_setup.ObjectName);
+    m_list->SetReportGroup(m_setup.ReportGroup);
     setWindowTitle(m_setup.Caption);
     resize(800, 600);
     move(20, 20);
@@ -160,7 +161,10 @@ void THoldingListFrm::buildToolbar()
         } catch (const EAbort&) {
         }
     });
-    m_tools->addAction(u"打印"_s, this, [this] { m_list->Print(this); });
+    m_tools->addAction(u"打印"_s, this, [this] {
+        m_list->SetSelection(m_grid->SelectedBookmarks());
+        m_list->Print(this);
+    });
     m_tools->addAction(u"导入"_s, this, [this] {
         if (m_list->Import(this))
             m_list->Refresh();

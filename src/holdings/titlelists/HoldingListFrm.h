@@ -34,6 +34,8 @@ public:
         QList<THoldingFindFrm::TRow> FindRows;
         // the journal window fills its tree while it is being built, the book window once shown
         bool TreeAtCreation = false;
+        // the report group "打印" offers the templates of
+        int ReportGroup = 0;
     };
 
     ~THoldingListFrm() override;

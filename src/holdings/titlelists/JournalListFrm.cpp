@@ -41,7 +41,7 @@ TJournalListFrm::TJournalListFrm(QWidget* parent)
     : THoldingListFrm(std::make_unique<TJournalList>([](RJournal& record, TJournalList::TSave save, QWidget* owner) {
                           return EditJournal(record, std::move(save), owner);
                       }),
-                      {u"JournalListFrm"_s, u"期刊资料"_s, 1004, u"高级查找"_s, findRows(), true}, parent)
+                      {u"JournalListFrm"_s, u"期刊资料"_s, 1004, u"高级查找"_s, findRows(), true, 1012}, parent)
 {
 }
 

@@ -1,5 +1,6 @@
 #include "circulation/queries/LoanQueryAdvFrm.h"
 #include "circulation/queries/LoanQueryFrm.h"
+#include "reports/chooser/ReporterFrm.h"
 #include "app/shell/Commands.h"
 #include "app/controls/LwDateTimePicker.h"
 #include "app/controls/LwEdit.h"
@@ -190,9 +191,17 @@ void tst_LoanQueryFrm::quickPanel()
     window.Button1()->click();
     QCOMPARE(shownLoans(window, TLoanKind::Book), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 
-    // printing waits for the report templates
+    // "打印..." offers the book loan templates (group 1000)
+    TAsSuperUser printing;
+    int group = 0;
+    TModalScript script;
+    script.Then(u"ReporterFrm"_s, [&group](QWidget* chooser) {
+        group = qobject_cast<TReporterFrm*>(chooser)->GroupId();
+        chooser->close();
+    });
     window.BitBtn1()->click();
-    QCOMPARE(notifier.LastText(), u"该功能将在后续版本中提供."_s);
+    QVERIFY(script.Finished());
+    QCOMPARE(group, 1000);
 }
 
 // The advanced dialog's conditions replace the panel's for one search; the panel keeps its values.

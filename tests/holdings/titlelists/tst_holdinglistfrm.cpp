@@ -13,6 +13,7 @@
 #include "holdings/titles/JournalEditFrm.h"
 #include "holdings/titlelists/JournalListFrm.h"
 #include "project/ModalScript.h"
+#include "reports/chooser/ReporterFrm.h"
 #include "support/AsSuperUser.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
@@ -204,11 +205,20 @@ void tst_HoldingListFrm::bookWindowShape()
     classes->trigger();
     QVERIFY(window->TreePanel1()->isVisible());
 
-    // printing and importing come later and say so
-    TRecordingNotifier notes;
+    // "打印" offers the book templates (group 1011); importing comes later and says so
+    TAsSuperUser printing;
+    int group = 0;
+    TModalScript script;
+    script.Then(u"ReporterFrm"_s, [&group](QWidget* chooser) {
+        group = qobject_cast<TReporterFrm*>(chooser)->GroupId();
+        chooser->close();
+    });
     window->ToolAction(u"打印"_s)->trigger();
+    QVERIFY(script.Finished());
+    QCOMPARE(group, 1011);
+    TRecordingNotifier notes;
     window->ToolAction(u"导入"_s)->trigger();
-    QCOMPARE(notes.Messages().size(), 2);
+    QCOMPARE(notes.Messages().size(), 1);
     QCOMPARE(notes.LastText(), LaterText());
 
     auto journals = openWindow<TJournalListFrm>();

@@ -1,5 +1,7 @@
 #include "circulation/deposits/ChargeQueryFrm.h"
 
+#include "reports/chooser/ProjRep.h"
+
 #include "app/controls/LwDateTimePicker.h"
 #include "app/controls/Title1Fra.h"
 #include "app/MessageHelpers.h"
@@ -180,7 +182,5 @@ void TChargeQueryFrm::btnWareClass1Click()
 
 void TChargeQueryFrm::btnPrint1Click()
 {
-    // Printing waits for the report engine, which prints group ReportGroup over the rows and the
-    // condition row; the rows can be exported from "功能 ▼" meanwhile.
-    InfoBox(LaterText());
+    TProjRep::PrintReport({m_charges->DataSet(), m_charges->Where()->DataSet()}, ReportGroup, this);
 }

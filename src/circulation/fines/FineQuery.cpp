@@ -81,7 +81,7 @@ TFineQuery::TFineQuery() : m_where(std::make_unique<TFineQueryWhere>())
         {Integer, u"OffId", -1, u"", 0},
         {Integer, u"LoanId", -1, u"", 0},
         {Integer, u"PaytypeId", -1, u"", 0},
-        {WideString, u"Paytype", 50, u"支付方式", 10},
+        {WideString, u"Paytype", 50, u"支付方式", 12},
         {DateTime, u"Finedate", -1, u"罚款日期", 10},
         {WideString, u"Finetype", 50, u"罚款原因", 10},
         {Float, u"Finefund", -1, u"罚款金额", 8},

@@ -1,5 +1,7 @@
 #include "circulation/fines/FineQueryFrm.h"
 
+#include "reports/chooser/ProjRep.h"
+
 #include "app/controls/LwDateTimePicker.h"
 #include "app/MessageHelpers.h"
 #include "app/shell/Commands.h"
@@ -234,9 +236,7 @@ void TFineQueryFrm::ToolButton4Click()
 
 void TFineQueryFrm::ToolButton2Click()
 {
-    // Printing waits for the report engine, which prints group ReportGroup over the rows and the
-    // condition row; the rows can be exported from "导出" meanwhile.
-    InfoBox(LaterText());
+    TProjRep::PrintReport({m_fines->DataSet(), m_fines->Where()->DataSet()}, ReportGroup, this);
 }
 
 void TFineQueryFrm::ToolButton3Click()

@@ -1,5 +1,7 @@
 #include "circulation/writeoffs/WriteoffQueryFrm.h"
 
+#include "reports/chooser/ProjRep.h"
+
 #include "app/MessageHelpers.h"
 #include "app/shell/Commands.h"
 #include "circulation/desk/PendingGrid.h"
@@ -204,10 +206,8 @@ void TWriteoffQueryFrm::search(TItemKind kind)
 
 void TWriteoffQueryFrm::print(TItemKind kind, int reportGroup)
 {
-    // Printing waits for the report templates; the book list can be exported from "功能 ▼" meanwhile.
-    Q_UNUSED(kind)
-    Q_UNUSED(reportGroup)
-    InfoBox(LaterText());
+    TWriteoffQuery* query = Query(kind);
+    TProjRep::PrintReport({query->DataSet(), query->Where()->DataSet()}, reportGroup, this);
 }
 
 void TWriteoffQueryFrm::SpeedButton1Click()

@@ -1,3 +1,5 @@
+#include "support/AsSuperUser.h"
+#include "reports/chooser/ReporterFrm.h"
 #include "circulation/CirculationFixture.h"
 #include "circulation/CirculationInvariants.h"
 #include "app/controls/LwDateTimePicker.h"
@@ -232,6 +234,19 @@ private slots:
         QCOMPARE(window->Title1()->height(), 50);
         QCOMPARE(window->DBGrid1()->LayoutId(), 1019);
         QVERIFY(!window->Charges()->Active());
+        {
+            // "打印..." offers the top-up list's templates (group 1002)
+            TAsSuperUser printing;
+            int group = 0;
+            TModalScript script;
+            script.Then(u"ReporterFrm"_s, [&group](QWidget* chooser) {
+                group = qobject_cast<TReporterFrm*>(chooser)->GroupId();
+                chooser->close();
+            });
+            QTest::mouseClick(window->btnPrint1(), Qt::LeftButton);
+            QVERIFY(script.Finished());
+            QCOMPARE(group, 1002);
+        }
 
         if (reader > 0)
             pickReader(window->SpeedButton1(), reader);

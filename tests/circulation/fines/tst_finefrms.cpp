@@ -1,3 +1,5 @@
+#include "support/AsSuperUser.h"
+#include "reports/chooser/ReporterFrm.h"
 #include "circulation/CirculationFixture.h"
 #include "circulation/CirculationInvariants.h"
 #include "app/controls/LwEdit.h"
@@ -124,6 +126,18 @@ private slots:
         QCOMPARE(shown(window, 3, u"Finedate"_s), At(18).date().toString(u"yyyy-MM-dd"_s));
         QCOMPARE(notes.Messages().size(), 0);
         QCOMPARE(WindowChecks::ClippedTexts(&window).join(u" | "_s), QString());
+
+        // "打印" offers the fine list's templates (group 1001)
+        TAsSuperUser printing;
+        int group = 0;
+        TModalScript script;
+        script.Then(u"ReporterFrm"_s, [&group](QWidget* chooser) {
+            group = qobject_cast<TReporterFrm*>(chooser)->GroupId();
+            chooser->close();
+        });
+        QTest::mouseClick(window.ToolButton2(), Qt::LeftButton);
+        QVERIFY(script.Finished());
+        QCOMPARE(group, 1001);
     }
 
     // Paying a fine left for later: the payment is written with today's date and the operator, the

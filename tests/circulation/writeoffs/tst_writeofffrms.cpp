@@ -1,4 +1,7 @@
 #include "circulation/CirculationFixture.h"
+#include "project/ModalScript.h"
+#include "reports/chooser/ReporterFrm.h"
+#include "support/AsSuperUser.h"
 #include "app/controls/LwDateTimePicker.h"
 #include "app/shell/Commands.h"
 #include "circulation/desk/BookPickFrm.h"
@@ -691,12 +694,22 @@ private slots:
         window->TabControl1()->setCurrentIndex(1);
         QVERIFY(window->Panel(TItemKind::Journal)->isVisible());
         QVERIFY(!window->Panel(TItemKind::Book)->isVisible());
-        click(*window, u"Button3"_s);
-        QCOMPARE(notes.LastText(), LaterText());
+        // "打印..." offers the templates of each tab's report group
+        TAsSuperUser printing;
+        const auto printedGroup = [&window](const QString& button) {
+            int group = 0;
+            TModalScript script;
+            script.Then(u"ReporterFrm"_s, [&group](QWidget* chooser) {
+                group = qobject_cast<TReporterFrm*>(chooser)->GroupId();
+                chooser->close();
+            });
+            click(*window, button);
+            return script.Finished() ? group : -1;
+        };
+        QCOMPARE(printedGroup(u"Button3"_s), 1005);
         window->TabControl1()->setCurrentIndex(0);
-        click(*window, u"Button5"_s);
-        QCOMPARE(notes.LastText(), LaterText());
-        QCOMPARE(notes.Messages().size(), 2);
+        QCOMPARE(printedGroup(u"Button5"_s), 1003);
+        QCOMPARE(notes.Messages().size(), 0);
     }
 
     // "查找" sets the conditions from the panel: a reader picked with "...", "以后再罚", an exact

@@ -78,8 +78,14 @@ void TaFrm::setVisible(bool visible)
         const bool workWindowOpen = std::any_of(windows.cbegin(), windows.cend(), [this](const QWidget* window) {
             return window != this && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint);
         });
-        if (workWindowOpen)
+        if (workWindowOpen) {
+            // Changing the flags re-creates the window and forgets that exec() made it modal.
+            const Qt::WindowModality modality = windowModality();
+            const bool showModal = testAttribute(Qt::WA_ShowModal);
             setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            setWindowModality(modality);
+            setAttribute(Qt::WA_ShowModal, showModal);
+        }
     }
     QDialog::setVisible(visible);
 }

@@ -291,6 +291,8 @@ void tst_BaseForms::modalDialogOpensAboveWorkWindows()
         bool onTop = false;
         QTimer::singleShot(0, &dialog, [&] {
             onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            // and still modal: the program waits for it, and scripts find it
+            QCOMPARE(QApplication::activeModalWidget(), &dialog);
             dialog.reject();
         });
         dialog.exec();

@@ -1,5 +1,8 @@
 #include "holdings/readers/ReaderList.h"
 
+#include "grids/import/DataImportFrm.h"
+#include "holdings/imports/ReaderImporter.h"
+
 #include "app/shell/Commands.h"
 #include "app/MessageHelpers.h"
 #include "data/sets/LwDataSet.h"
@@ -67,11 +70,10 @@ void TReaderList::Print(QWidget* parent)
     TProjRep::PrintReport({m_set.DataSet(), Where().DataSet()}, 1013, parent, m_selection);
 }
 
-bool TReaderList::Import(QWidget*)
+bool TReaderList::Import(QWidget* parent)
 {
-    // The reader importer arrives with the data import.
-    InfoBox(LaterText());
-    return false;
+    TReaderImporter importer;
+    return TDataImportFrm::RunImport(importer, parent);
 }
 
 bool TReaderList::Pick()

@@ -8,6 +8,9 @@
 #include "holdings/titles/HoldingSet.h"
 #include "holdings/lookups/InfoLists.h"
 #include "holdings/lookups/ViewList.h"
+#include "grids/import/DataImportFrm.h"
+#include "holdings/imports/TitleImporters.h"
+#include "holdings/titles/BookSet.h"
 #include "reports/chooser/ProjRep.h"
 
 #include <functional>
@@ -108,11 +111,16 @@ public:
     {
         TProjRep::PrintReport({DataSet(), m_set.Where()->DataSet()}, ReportGroup(), parent, Selection());
     }
-    // Importing arrives with the importers.
-    bool Import(QWidget*) override
+    // Titles taken over from a workbook through the import wizard; true when rows were imported.
+    bool Import(QWidget* parent) override
     {
-        InfoBox(LaterText());
-        return false;
+        if constexpr (std::is_same_v<R, RBook>) {
+            TBookImporter importer;
+            return TDataImportFrm::RunImport(importer, parent);
+        } else {
+            TJournalImporter importer;
+            return TDataImportFrm::RunImport(importer, parent);
+        }
     }
 
     bool Pick() override

@@ -7,6 +7,7 @@
 #include "grids/export/DataExporterFrm.h"
 #include "grids/LwDBGrid.h"
 #include "holdings/titles/BookEditFrm.h"
+#include "grids/import/DataImportFrm.h"
 #include "holdings/titlelists/BookListFrm.h"
 #include "holdings/catalog/CatalogTree.h"
 #include "holdings/titles/HoldingEditFrm.h"
@@ -205,7 +206,7 @@ void tst_HoldingListFrm::bookWindowShape()
     classes->trigger();
     QVERIFY(window->TreePanel1()->isVisible());
 
-    // "打印" offers the book templates (group 1011); importing comes later and says so
+    // "打印" offers the book templates (group 1011); "导入" opens the import wizard for books
     TAsSuperUser printing;
     int group = 0;
     TModalScript script;
@@ -217,9 +218,16 @@ void tst_HoldingListFrm::bookWindowShape()
     QVERIFY(script.Finished());
     QCOMPARE(group, 1011);
     TRecordingNotifier notes;
+    QString sample;
+    TModalScript wizard;
+    wizard.Then(u"DataImportFrm"_s, [&sample](QWidget* form) {
+        sample = static_cast<TDataImportFrm*>(form)->edtSample1()->text();
+        static_cast<QDialog*>(form)->reject();
+    });
     window->ToolAction(u"导入"_s)->trigger();
-    QCOMPARE(notes.Messages().size(), 1);
-    QCOMPARE(notes.LastText(), LaterText());
+    QVERIFY(wizard.Finished());
+    QVERIFY2(sample.endsWith(u"books.xlsx"_s), qPrintable(sample));
+    QCOMPARE(notes.Messages().size(), 0);
 
     auto journals = openWindow<TJournalListFrm>();
     QCOMPARE(journals->windowTitle(), u"期刊资料"_s);

@@ -530,6 +530,13 @@ void TDataImportFrm::showMarks()
     m_problems->setText(parts.join(u"; "_s));
     m_problems->setStyleSheet(problems > 0 ? u"color: #b00020;"_s : QString());
     m_preview->viewport()->update();
+    // the first marked cell in sight, so the librarian sees what to fix
+    int row = -1;
+    QString field;
+    if (m_importer.FirstMarked(row, field)) {
+        const QModelIndex cell = m_preview->model()->index(row, m_importer.Preview()->FieldIndex(field));
+        m_preview->scrollTo(cell);
+    }
 }
 
 void TDataImportFrm::editCell(const QModelIndex& index)

@@ -241,14 +241,26 @@ QString TDataImporter::Mark(int row, const QString& field) const
 
 QString TDataImporter::FirstProblem() const
 {
+    int row = -1;
+    QString field;
+    if (!FirstMarked(row, field))
+        return {};
+    return u"第 %1 行 %2: %3"_s.arg(row + 1).arg(Target(field)->Label, Mark(row, field));
+}
+
+bool TDataImporter::FirstMarked(int& row, QString& field) const
+{
     const TLwDataSet* preview = Preview();
-    for (int row = 0; row < preview->RecordCount(); ++row) {
-        const QHash<int, TMark> marks = m_marks.value(preview->BookmarkAt(row));
+    for (int r = 0; r < preview->RecordCount(); ++r) {
+        const QHash<int, TMark> marks = m_marks.value(preview->BookmarkAt(r));
         for (int f = 0; f < m_fields.size(); ++f)
-            if (marks.value(f).Kind != TMarkKind::None)
-                return u"第 %1 行 %2: %3"_s.arg(row + 1).arg(m_fields.at(f).Label, marks.value(f).Reason);
+            if (marks.value(f).Kind != TMarkKind::None) {
+                row = r;
+                field = m_fields.at(f).Field;
+                return true;
+            }
     }
-    return {};
+    return false;
 }
 
 QStringList TDataImporter::LookupChoices() const

@@ -80,8 +80,10 @@ public:
     QString Mark(int row, const QString& field) const;
     int ProblemCount() const { return m_problems; }
     int DuplicateRows() const { return m_duplicates; }
-    // "第 n 行 <label>: <reason>" of the first problem, for a message.
+    // "第 n 行 <label>: <reason>" of the first marked cell, for a message.
     QString FirstProblem() const;
+    // The preview row and field of the first marked cell; false when none is marked.
+    bool FirstMarked(int& row, QString& field) const;
 
     // The item looked up by name or mark (empty when the kind has none), the choices for a default,
     // and the default given to rows whose own value is not found or empty.

@@ -48,8 +48,10 @@ QStringList TCataTotal::Statements(const QString& dates) const
         u"select a.Code as CataCode, sum(%1) as QtyTotal, sum(coalesce(b.QtyLoan, 0)) as QtyLoaning, "
         u"sum(coalesce(b.QtyLib, 0)) as QtyLib, sum(%1*b.Price) as Fund from %2 b inner join catalogs a on "
         u"a.Id=b.CataId group by a.Code"_s.arg(copies, m_items),
-        u"select a.Code as CataCode, count(*) as TimesLoan from loans l inner join %1 b on b.Id=l.%2 "
-        u"inner join catalogs a on a.Id=b.CataId where (1=1)%3 group by a.Code"_s.arg(m_items, m_itemColumn, dates),
+        // counted per item first, from the loan-date index alone; only the items lent are looked up
+        u"select a.Code as CataCode, sum(n.CountQty) as TimesLoan from (select l.%2, count(*) as CountQty from "
+        u"loans l where (l.%2 is not null)%3 group by l.%2) n inner join %1 b on b.Id=n.%2 "
+        u"inner join catalogs a on a.Id=b.CataId group by a.Code"_s.arg(m_items, m_itemColumn, dates),
     };
 }
 

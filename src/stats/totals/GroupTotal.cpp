@@ -6,15 +6,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The loans of an item (or reader) deleted since belong to no group: an inner join leaves them out.
 TGroupTotal::TSource books(const QString& column)
 {
-    return {u"b."_s + column, u"books b"_s, u"loans l inner join books b on b.Id=l.BookId"_s};
+    return {u"b."_s + column, u"books b"_s, QString(), u"BookId"_s};
 }
 
 TGroupTotal::TSource journals(const QString& column)
 {
-    return {u"b."_s + column, u"journals b"_s, u"loans l inner join journals b on b.Id=l.JourId"_s};
+    return {u"b."_s + column, u"journals b"_s, QString(), u"JourId"_s};
 }
 
 const QString Copies = u"(coalesce(b.QtyOff, 0)+coalesce(b.QtyLib, 0)+coalesce(b.QtyLoan, 0))"_s;
@@ -39,11 +38,17 @@ QString TGroupTotal::BaseSql() const
             u"h.QtyTotal, h.Fund, c.TimesLoan, "
             u"case when h.QtyTotal<>0 then c.TimesLoan*100.0/h.QtyTotal end as RateFlow, h.QtyLoaning, h.QtyLib"_s;
     }
+    // The loans are counted per item first, from the loan-date index alone, and only the items lent are
+    // looked up for their group. The inner join leaves out the loans of an item (or reader) deleted
+    // since: it belongs to no group.
+    const QString loans =
+        u"(select l.%1, count(*) as CountQty from loans l where (l.%1 is not null)%dates group by l.%1) n "
+        u"inner join %2 on b.Id=n.%1%3"_s.arg(m_source.LoanColumn, m_source.Items, m_source.Joins);
     return u"select h.GroupName as Name, %1 from "
-           u"(select %2 as GroupKey, min(%3) as GroupName, %4 from %5 group by %2) h "
-           u"left join (select %2 as GroupKey, count(*) as TimesLoan from %6 where (1=1)%dates group by %2) c "
-           u"on c.GroupKey=h.GroupKey order by h.GroupKey"_s.arg(columns, key, group, holdings, m_source.Holdings,
-                                                                 m_source.Loans);
+           u"(select %2 as GroupKey, min(%3) as GroupName, %4 from %5%6 group by %2) h "
+           u"left join (select %2 as GroupKey, sum(n.CountQty) as TimesLoan from %7 group by %2) c "
+           u"on c.GroupKey=h.GroupKey order by h.GroupKey"_s.arg(columns, key, group, holdings, m_source.Items,
+                                                                 m_source.Joins, loans);
 }
 
 void TGroupTotal::fill(const QString& dates, const TSearchText& search)
@@ -89,16 +94,14 @@ TJourLocationTotal::TJourLocationTotal() : TGroupTotal(TTotalKind::JourLocation,
 }
 
 TReaderDeptTotal::TReaderDeptTotal()
-    : TGroupTotal(TTotalKind::ReaderDept,
-                  {u"b.Dept"_s, u"readers b"_s, u"loans l inner join readers b on b.Id=l.ReaderId"_s})
+    : TGroupTotal(TTotalKind::ReaderDept, {u"b.Dept"_s, u"readers b"_s, QString(), u"ReaderId"_s})
 {
     declareReaders(u"读者部门"_s);
 }
 
 TReaderKindTotal::TReaderKindTotal()
-    : TGroupTotal(TTotalKind::ReaderKind, {u"k.Name"_s, u"readers b left join readerskind k on k.Id=b.KindId"_s,
-                                           u"loans l inner join readers b on b.Id=l.ReaderId "
-                                           u"left join readerskind k on k.Id=b.KindId"_s})
+    : TGroupTotal(TTotalKind::ReaderKind,
+                  {u"k.Name"_s, u"readers b"_s, u" left join readerskind k on k.Id=b.KindId"_s, u"ReaderId"_s})
 {
     declareReaders(u"读者类别"_s);
 }

@@ -13,9 +13,10 @@ public:
     // Where the groups come from.
     struct TSource
     {
-        QString Group;    // the grouped column, as the two froms name it: "b.Location"
-        QString Holdings; // the items (or readers) and what the column needs: "books b"
-        QString Loans;    // the loans joined to them: "loans l inner join books b on b.Id=l.BookId"
+        QString Group;      // the grouped column, as the joins below name it: "b.Location"
+        QString Items;      // the items or readers, always called b: "books b"
+        QString Joins;      // what the column needs besides: " left join readerskind k on k.Id=b.KindId"
+        QString LoanColumn; // the loans column pointing at the items: "BookId"
     };
 
     // The statement Compute runs, before the loan-day conditions: it ends in "%dates".

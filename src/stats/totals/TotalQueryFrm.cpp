@@ -102,8 +102,10 @@ void TTotalQueryFrm::ChooseItem(int index)
 {
     if (index < 0 || index >= m_items.size())
         return;
-    if (m_item->currentIndex() != index)
-        m_item->setCurrentIndex(index); // comes back here
+    if (m_item->currentIndex() != index) {
+        m_item->setCurrentIndex(index); // which chooses it
+        return;
+    }
     const TItem& item = m_items.at(index);
     std::unique_ptr<TTotal>& total = m_totals[item.Kind];
     if (!total)

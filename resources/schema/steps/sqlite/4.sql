@@ -1,10 +1,13 @@
--- Version 4: what the statistics read. The rankings count the loans of a date range per book, journal
--- or reader: an index on the item (or reader) and the loan date holds both, so the count reads the
--- index alone, in the order it groups by; it also serves every lookup by the item or reader alone,
--- which the single-column indexes did. The today lists find the titles and readers added on one day.
+-- Version 4: what the statistics read. The rankings and totals count the loans per book, journal or
+-- reader: over all time an index on the item (or reader) and the loan date holds both, so the count
+-- reads that index alone, in the order it groups by; over a range of days the loan-date index carries
+-- the items and the reader, so the range is read from the index alone too. Each serves every lookup
+-- the single-column index it replaces did. The today lists find the titles and readers added on a day.
 drop index ix_loans_bookid;
 drop index ix_loans_jourid;
 drop index ix_loans_readerid;
+drop index ix_loans_loandate;
+create index ix_loans_loandate_items on loans (LoanDate, BookId, JourId, ReaderId);
 create index ix_loans_bookid_loandate on loans (BookId, LoanDate);
 create index ix_loans_jourid_loandate on loans (JourId, LoanDate);
 create index ix_loans_readerid_loandate on loans (ReaderId, LoanDate);

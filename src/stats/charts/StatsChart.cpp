@@ -170,6 +170,8 @@ void TStatsChart::drawBars()
 
     auto* bars = new QBarSet(m_measure.Title);
     bars->setColor(QColor(0x00, 0x89, 0x7b));
+    bars->setLabelColor(palette().color(QPalette::WindowText));
+    bars->setLabelFont(font());
     double highest = 0;
     // the horizontal bars are laid from the bottom up: the first row goes last so it stands on top
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {

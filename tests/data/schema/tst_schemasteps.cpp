@@ -254,15 +254,16 @@ private slots:
                  }).isEmpty());
         Database().Execute(u"insert into writeoffs(Id, BookId) values(5, 1)"_s);
         QCOMPARE(column(u"select count(*) from writeoffs where LoanId is null"_s), QStringList{u"3"_s});
-        // version 4: the loans by item or reader and date, and by date with the items and reader, replace
-        // the single-column indexes; the titles and readers are found by the day they were added
+        // version 4: the loans by item or reader and date, by date with the items and reader, and by return
+        // and due date replace the single-column indexes; titles and readers are found by the day added
         const QStringList indexes = indexNames();
         for (const QString& name :
              {u"ix_loans_bookid_loandate"_s, u"ix_loans_jourid_loandate"_s, u"ix_loans_readerid_loandate"_s,
-              u"ix_loans_loandate_items"_s, u"ix_books_getdate"_s, u"ix_journals_getdate"_s, u"ix_readers_adddate"_s})
+              u"ix_loans_loandate_items"_s, u"ix_loans_returndate_shldretdate"_s, u"ix_books_getdate"_s,
+              u"ix_journals_getdate"_s, u"ix_readers_adddate"_s})
             QVERIFY2(indexes.contains(name), qPrintable(name));
-        for (const QString& name :
-             {u"ix_loans_bookid"_s, u"ix_loans_jourid"_s, u"ix_loans_readerid"_s, u"ix_loans_loandate"_s})
+        for (const QString& name : {u"ix_loans_bookid"_s, u"ix_loans_jourid"_s, u"ix_loans_readerid"_s,
+                                    u"ix_loans_loandate"_s, u"ix_loans_returndate"_s})
             QVERIFY2(!indexes.contains(name), qPrintable(name));
     }
 };

@@ -74,7 +74,18 @@ void fill()
     db.transaction();
     // the classification every new database starts with
     QSqlQuery classes = Database().Select(u"select max(Id) from catalogs"_s);
-    const int classCount = classes.next() ? classes.value(0).toInt() : 0;
+    int classCount = classes.next() ? classes.value(0).toInt() : 0;
+    if (classCount == 0) {
+        // a database made without it: 22 top-level classes with 20 below each
+        classCount = 22 * 21;
+        insertAll(u"insert into catalogs(Id, Code, Mark, Name, SlfId, PrtId) values(?, ?, ?, ?, ?, ?)"_s, classCount,
+                  [](int i) {
+                      const int top = (i - 1) / 21 * 21 + 1;
+                      if (i == top)
+                          return QVariantList{i, u"%1."_s.arg(i), u"M%1"_s.arg(i), u"大类%1"_s.arg(i), i, 0};
+                      return QVariantList{i, u"%1.%2."_s.arg(top).arg(i), u"M%1"_s.arg(i), u"小类%1"_s.arg(i), i, top};
+                  });
+    }
     // one title in twenty without a class
     const auto leaf = [&random, classCount]() -> QVariant {
         if (classCount == 0 || random.bounded(20) == 0)
@@ -210,8 +221,20 @@ void printPlan(const TSearchText& statement)
     if (!g_plan)
         return;
     const bool lite = Database().Engine() == TEngine::SQLite;
-    QSqlQuery plan =
-        Database().Select((lite ? u"explain query plan "_s : u"explain "_s) + statement.Where, statement.Params);
+    QSqlQuery plan(Database().Connection());
+    if (lite) {
+        plan = Database().Select(u"explain query plan "_s + statement.Where, statement.Params);
+    } else {
+        // the server explains no prepared statement: the values go in as literals, longest names first
+        QString sql = statement.Where;
+        TDBParameters params = statement.Params;
+        std::sort(params.begin(), params.end(),
+                  [](const TDBParameter& a, const TDBParameter& b) { return a.Name.size() > b.Name.size(); });
+        for (const TDBParameter& param : params)
+            sql.replace(u":"_s + param.Name, u"'%1'"_s.arg(Database().ToDb(param.Value).toString()));
+        if (!plan.exec(u"explain "_s + sql))
+            qFatal("explain: %s", qPrintable(plan.lastError().text()));
+    }
     while (plan.next())
         std::printf("      plan: %s\n", qPrintable(plan.value(lite ? 3 : 0).toString()));
 }

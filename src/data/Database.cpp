@@ -316,6 +316,9 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         // committed work until the next checkpoint). A file system that cannot share memory refuses
         // the mode and the file simply stays in rollback-journal mode.
         probe.exec(u"pragma journal_mode=wal"_s);
+        // Sorting and grouping a large result (a ranking of every title) builds temporary b-trees; kept
+        // in memory rather than in temporary files they take half the time, for a few megabytes.
+        probe.exec(u"pragma temp_store=memory"_s);
         m_engine = TEngine::SQLite;
         return true;
     }

@@ -136,9 +136,15 @@ private slots:
             QVERIFY(!qobject_cast<TCompanyInfoFrm*>(window) || !window->isVisible());
 
         // a command whose window is still to come says so, from the menu and from the desktop alike
+        QString later;
+        for (const RCommand& command : Commands())
+            if (!command.Run && command.Right == 0 && later.isEmpty())
+                later = command.Name;
+        if (later.isEmpty())
+            QSKIP("every command has its window");
         notes.Clear();
-        main->Action(u"TodayChargeAction1"_s)->trigger();
-        emit main->ListView2()->actionActivated(u"TodayChargeAction1"_s);
+        main->Action(later)->trigger();
+        emit main->ListView2()->actionActivated(later);
         QCOMPARE(notes.Messages().size(), 2);
         QCOMPARE(notes.Messages().at(0).Text, LaterText());
         QCOMPARE(notes.Messages().at(1).Text, LaterText());

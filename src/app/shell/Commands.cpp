@@ -28,6 +28,9 @@
 #include "project/OperatorsFrm.h"
 #include "project/PasswordChangerFrm.h"
 #include "project/SysEditFrm.h"
+#include "stats/rankings/CountQueryFrm.h"
+#include "stats/today/TodayQueryFrm.h"
+#include "stats/totals/TotalQueryFrm.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -237,6 +240,34 @@ QList<RCommand> buildCommands()
     set(u"ReaderStateEditAction1"_s, [](QWidget* main) {
         EditReaderState([main](RReader& reader) { return PickReader(reader, main); }, main);
     });
+    set(u"ReaderkindCountAction1"_s,
+        [](QWidget* main) { TCountQueryFrm::ShowRanking(TRankingKind::ReaderKind, main); });
+    set(u"ReaderdeptCountAction1"_s,
+        [](QWidget* main) { TCountQueryFrm::ShowRanking(TRankingKind::ReaderDept, main); });
+    set(u"ReaderLoanCountAction1"_s, [](QWidget* main) { TCountQueryFrm::ShowRanking(TRankingKind::Reader, main); });
+    set(u"BookLoanCountAction1"_s, [](QWidget* main) { TCountQueryFrm::ShowRanking(TRankingKind::Book, main); });
+    set(u"JourLoanCountAction1"_s, [](QWidget* main) { TCountQueryFrm::ShowRanking(TRankingKind::Journal, main); });
+    set(u"BookTotalAction1"_s,
+        [](QWidget* main) { TTotalQueryFrm::ShowTotals(TTotalQueryFrm::TSubject::Books, main); });
+    set(u"JourTotalAction1"_s,
+        [](QWidget* main) { TTotalQueryFrm::ShowTotals(TTotalQueryFrm::TSubject::Journals, main); });
+    set(u"ReaderTotalAction1"_s,
+        [](QWidget* main) { TTotalQueryFrm::ShowTotals(TTotalQueryFrm::TSubject::Readers, main); });
+    set(u"TodayBookLoanAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::BookLoan, main); });
+    set(u"TodayJourLoanAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourLoan, main); });
+    set(u"TodayBookReturnAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::BookReturn, main); });
+    set(u"TodayJourReturnAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourReturn, main); });
+    set(u"TodayBookOffAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::BookOff, main); });
+    set(u"TodayJourOffAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourOff, main); });
+    set(u"TodayBookAddAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::BookAdd, main); });
+    set(u"TodayJourAddAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourAdd, main); });
+    set(u"TodayReaderAddAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::ReaderAdd, main); });
+    set(u"TodayBookOverAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::BookOver, main); });
+    set(u"TodayJourOverAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourOver, main); });
+    set(u"TodayBookOver3Action1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::BookOver3, main); });
+    set(u"TodayJourOver3Action1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourOver3, main); });
+    set(u"TodayFineQueryAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::FineQuery, main); });
+    set(u"TodayChargeAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::Charge, main); });
     set(u"N13"_s, [](QWidget*) { THelpViewer::ShowTopic(u"main"_s); });
     set(u"N14"_s, [](QWidget*) { THelpViewer::ShowTopic(u"faq"_s); });
     set(u"N17"_s, [](QWidget*) { openShippedFile(u"readme.txt"_s); });

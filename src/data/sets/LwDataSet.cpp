@@ -100,9 +100,15 @@ QDateTime parseDateTime(const QString& text)
     return QDateTime::fromString(trimmed, Qt::ISODate);
 }
 
-// "0.00" and "#,##0.00" give fixed decimals, "0.##" up to that many.
-QString formatNumber(double value, const QString& format)
+// "0.00" and "#,##0.00" give fixed decimals, "0.##" up to that many. Text after the digits is written
+// as it stands: "0.00%" shows 12.5 as 12.50% (the value is already a percentage).
+QString formatNumber(double value, const QString& pattern)
 {
+    qsizetype end = pattern.size();
+    while (end > 0 && !QStringView(u"0#.,").contains(pattern.at(end - 1)))
+        --end;
+    const QString format = pattern.left(end);
+    const QString suffix = pattern.mid(end);
     const qsizetype dot = format.indexOf(u'.');
     const QString decimals = dot < 0 ? QString() : format.mid(dot + 1);
     const int places = int(decimals.size());
@@ -125,7 +131,7 @@ QString formatNumber(double value, const QString& format)
             whole.insert(i, u',');
         text = (negative ? u"-"_s : QString()) + whole + rest;
     }
-    return text;
+    return text + suffix;
 }
 
 int compareValues(const QVariant& a, const QVariant& b, TFieldType type)

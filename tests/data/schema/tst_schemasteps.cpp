@@ -30,6 +30,20 @@ QStringList column(const QString& sql)
     return values;
 }
 
+// The names of the indexes of the tables the statistics read, in lower case.
+QStringList indexNames()
+{
+    const QString sql = Database().Engine() == TEngine::SQLite
+                            ? u"select name from sqlite_master where type='index' and tbl_name in "
+                              u"('loans', 'books', 'journals', 'readers')"_s
+                            : u"select indexname from pg_indexes where schemaname=current_schema() and tablename in "
+                              u"('loans', 'books', 'journals', 'readers')"_s;
+    QStringList names;
+    for (const QString& name : column(sql))
+        names.append(name.toLower());
+    return names;
+}
+
 bool tableExists(const QString& table)
 {
     return raisedMessage([&] { Database().Select(u"select count(*) from %1"_s.arg(table)); }).isEmpty();
@@ -240,6 +254,17 @@ private slots:
                  }).isEmpty());
         Database().Execute(u"insert into writeoffs(Id, BookId) values(5, 1)"_s);
         QCOMPARE(column(u"select count(*) from writeoffs where LoanId is null"_s), QStringList{u"3"_s});
+        // version 4: the loans by item or reader and date, by date with the items and reader, and by return
+        // and due date replace the single-column indexes; titles and readers are found by the day added
+        const QStringList indexes = indexNames();
+        for (const QString& name :
+             {u"ix_loans_bookid_loandate"_s, u"ix_loans_jourid_loandate"_s, u"ix_loans_readerid_loandate"_s,
+              u"ix_loans_loandate_items"_s, u"ix_loans_returndate_shldretdate"_s, u"ix_books_getdate"_s,
+              u"ix_journals_getdate"_s, u"ix_readers_adddate"_s})
+            QVERIFY2(indexes.contains(name), qPrintable(name));
+        for (const QString& name : {u"ix_loans_bookid"_s, u"ix_loans_jourid"_s, u"ix_loans_readerid"_s,
+                                    u"ix_loans_loandate"_s, u"ix_loans_returndate"_s})
+            QVERIFY2(!indexes.contains(name), qPrintable(name));
     }
 };
 

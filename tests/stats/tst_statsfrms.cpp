@@ -269,6 +269,7 @@ void tst_StatsFrms::totalKeepsItsResultAcrossItems()
     QCOMPARE(window.Grid()->FooterText(u"QtyTotal"_s), u"11"_s);
     QCOMPARE(window.Grid()->FooterText(u"Fund"_s), u"155.00"_s);
     QCOMPARE(window.Grid()->FooterText(u"TimesLoan"_s), u"4"_s);
+    QCOMPARE(window.Grid()->FooterText(u"RateFlow"_s), QString()); // rates are not added up
     QCOMPARE(window.Chart()->Style(), TStatsChart::TStyle::Pie);
     QCOMPARE(window.Chart()->Measure(), u"QtyTotal"_s);
     double shares = 0;

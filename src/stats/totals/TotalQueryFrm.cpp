@@ -118,8 +118,11 @@ void TTotalQueryFrm::ChooseItem(int index)
     Grid()->SetTag(item.Layout);
     Grid()->SetLayoutId(item.Layout);
     const QStringList numbers = total->NumberFields();
+    // Counts and amounts add up; rates do not (the sum of two 50% rates is no 100%), so the rate
+    // column has no footer figure.
     for (const QString& field : numbers)
-        Grid()->AddFooterSum(field);
+        if (field != u"RateFlow"_s)
+            Grid()->AddFooterSum(field);
 
     // The shares of the counts and the sums; a rate has no share of a whole.
     QList<TStatsChart::TMeasure> measures;

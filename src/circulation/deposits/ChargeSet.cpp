@@ -31,40 +31,20 @@ TChargeWhere::TChargeWhere()
 TChargeSet::TChargeSet() : m_where(std::make_unique<TChargeWhere>())
 {
     using enum TFieldType;
-    struct TColumn
-    {
-        TFieldType Type;
-        const char16_t* Name;
-        const char16_t* Label; // empty: hidden
-        int Width;
-    };
-    static const TColumn columns[] = {
-        {Integer, u"Id", u"", 0},
-        {DateTime, u"Chardate", u"充值日期", 10},
-        {Float, u"Charfund", u"充值金额", 9},
-        {WideString, u"Charman", u"充值经手人", 8},
-        {Integer, u"ReaderId", u"", 0},
-        {WideString, u"ReaderCode", u"读者编号", 10},
-        {WideString, u"ReaderName", u"读者姓名", 8},
-        {WideString, u"ReaderSex", u"性别", 4},
-        {WideString, u"ReaderKindName", u"读者类别", 8},
-        {WideString, u"ReaderTel", u"联系电话", 12},
-        {WideString, u"ReaderDept", u"部门", 10},
-        {WideString, u"ReaderState", u"读者状态", 8},
-    };
-    for (const TColumn& column : columns) {
-        const QString label = QString::fromUtf16(column.Label);
-        TField& field = AddField(column.Type, QString::fromUtf16(column.Name), column.Type == WideString ? 50 : -1,
-                                 !label.isEmpty(), label);
-        if (column.Width > 0)
-            field.DisplayWidth = column.Width;
-        if (column.Type == Float) {
-            field.Money = true;
-            field.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-        } else if (column.Type == DateTime) {
-            field.DisplayFormat = u"yyyy-MM-dd"_s;
-        }
-    }
+    AddColumns({
+        {Integer, u"Id", -1, u"", 0},
+        {DateTime, u"Chardate", -1, u"充值日期", 10},
+        {Float, u"Charfund", -1, u"充值金额", 9},
+        {WideString, u"Charman", 50, u"充值经手人", 8},
+        {Integer, u"ReaderId", -1, u"", 0},
+        {WideString, u"ReaderCode", 50, u"读者编号", 10},
+        {WideString, u"ReaderName", 50, u"读者姓名", 8},
+        {WideString, u"ReaderSex", 50, u"性别", 4},
+        {WideString, u"ReaderKindName", 50, u"读者类别", 8},
+        {WideString, u"ReaderTel", 50, u"联系电话", 12},
+        {WideString, u"ReaderDept", 50, u"部门", 10},
+        {WideString, u"ReaderState", 50, u"读者状态", 8},
+    });
 }
 
 TChargeSet::~TChargeSet() = default;

@@ -68,15 +68,7 @@ TFineQueryWhere::TFineQueryWhere()
 TFineQuery::TFineQuery() : m_where(std::make_unique<TFineQueryWhere>())
 {
     using enum TFieldType;
-    struct TColumn
-    {
-        TFieldType Type;
-        const char16_t* Name;
-        int Size;
-        const char16_t* Label; // empty: hidden
-        int Width;
-    };
-    static const TColumn columns[] = {
+    AddColumns({
         {Integer, u"Id", -1, u"", 0},
         {Integer, u"OffId", -1, u"", 0},
         {Integer, u"LoanId", -1, u"", 0},
@@ -109,19 +101,7 @@ TFineQuery::TFineQuery() : m_where(std::make_unique<TFineQueryWhere>())
         {DateTime, u"ShldretDate", -1, u"应还日期", 10},
         {DateTime, u"ReturnDate", -1, u"实还日期", 10},
         {Float, u"Shldfund", -1, u"", 0},
-    };
-    for (const TColumn& column : columns) {
-        const QString label = QString::fromUtf16(column.Label);
-        TField& field = AddField(column.Type, QString::fromUtf16(column.Name), column.Size, !label.isEmpty(), label);
-        if (column.Width > 0)
-            field.DisplayWidth = column.Width;
-        if (column.Type == Float) {
-            field.Money = true;
-            field.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-        } else if (column.Type == DateTime) {
-            field.DisplayFormat = u"yyyy-MM-dd"_s;
-        }
-    }
+    });
     // hidden at first, but a layout may show them under their names
     DataSet()->FindField(u"Booktype"_s)->DisplayLabel = u"书刊类别"_s;
     DataSet()->FindField(u"Shldfund"_s)->DisplayLabel = u"应收罚金"_s;

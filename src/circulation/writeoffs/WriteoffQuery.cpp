@@ -43,14 +43,7 @@ const QString JourSelect =
     u"left join readers r on r.Id=l.ReaderId) left join readerskind k on k.Id=r.KindId) "
     u"left join readerstate t on t.Id=r.StateId) where (not (o.JourId is null)) "_s;
 
-struct TColumn
-{
-    TFieldType Type;
-    const char16_t* Name;
-    int Size;
-    const char16_t* Label; // empty: hidden
-    int Width;             // characters shown at first
-};
+using TColumn = TQuerySet::TQueryColumn;
 
 QList<TColumn> columnsOf(TItemKind kind)
 {
@@ -201,19 +194,7 @@ RJouroff RJouroff::FromLoan(const RJourLoan& loan)
 
 TWriteoffQuery::TWriteoffQuery(TItemKind kind) : m_kind(kind), m_where(std::make_unique<TWriteoffWhere>())
 {
-    for (const TColumn& column : columnsOf(kind)) {
-        const QString label = QString::fromUtf16(column.Label);
-        TField& field = AddField(column.Type, QString::fromUtf16(column.Name), column.Size, !label.isEmpty(), label);
-        if (column.Width > 0)
-            field.DisplayWidth = column.Width;
-        if (column.Type == TFieldType::Float) {
-            // price, deposit and compensation are all amounts
-            field.Money = true;
-            field.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-        } else if (column.Type == TFieldType::DateTime) {
-            field.DisplayFormat = u"yyyy-MM-dd"_s;
-        }
-    }
+    AddColumns(columnsOf(kind));
 }
 
 TWriteoffQuery::~TWriteoffQuery() = default;

@@ -265,6 +265,8 @@ private slots:
         for (const QString& name : {u"ix_loans_bookid"_s, u"ix_loans_jourid"_s, u"ix_loans_readerid"_s,
                                     u"ix_loans_loandate"_s, u"ix_loans_returndate"_s})
             QVERIFY2(!indexes.contains(name), qPrintable(name));
+        // version 5: the loans renewed on a day
+        QVERIFY(indexes.contains(u"ix_loans_renewdate"_s));
     }
 };
 

@@ -419,9 +419,9 @@ QVariant TDatabase::ToDb(const QVariant& value) const
     }
 }
 
-QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs,
-                             bool returnsRows)
+QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, TRun run)
 {
+    const bool returnsRows = run == TRun::OwnRows;
     ensureOpen();
     if (m_transDoomed)
         raise(u"事务已回滚, 语句没有执行."_s, sql);
@@ -476,8 +476,9 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
     // one result, and the next run of the same text would overwrite what the caller still reads.
     QSqlQuery query;
     bool cached = false;
+    const QString key = run == TRun::FirstRow ? u"R"_s + parsed.Text : parsed.Text;
     if (!returnsRows) {
-        auto found = m_cache->Prepared.find(parsed.Text);
+        auto found = m_cache->Prepared.find(key);
         if (found != m_cache->Prepared.end()) {
             query = *found;
             cached = true;
@@ -491,7 +492,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
         if (!returnsRows) {
             if (m_cache->Prepared.size() >= TStatementCache::Limit)
                 m_cache->Prepared.clear();
-            m_cache->Prepared.insert(parsed.Text, query);
+            m_cache->Prepared.insert(key, query);
         }
     }
     for (qsizetype n = 0; n < parsed.Names.size(); ++n) {
@@ -529,7 +530,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
 
 int TDatabase::run(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs)
 {
-    QSqlQuery query = execute(sql, params, blobs, false);
+    QSqlQuery query = execute(sql, params, blobs, TRun::Write);
     const int affected = query.numRowsAffected();
     query.finish();
     return affected;
@@ -547,7 +548,15 @@ void TDatabase::Execute(const QString& sql, const TDBParameters& params, const T
 
 QSqlQuery TDatabase::Select(const QString& sql, const TDBParameters& params)
 {
-    return execute(sql, params, {}, true);
+    return execute(sql, params, {}, TRun::OwnRows);
+}
+
+QSqlRecord TDatabase::SelectFirst(const QString& sql, const TDBParameters& params)
+{
+    QSqlQuery query = execute(sql, params, {}, TRun::FirstRow);
+    QSqlRecord row = query.next() ? query.record() : QSqlRecord();
+    query.finish();
+    return row;
 }
 
 QString TDatabase::ConnectionValue(const QString& key) const
@@ -702,8 +711,8 @@ void TDatabase::LockTable(const QString& table)
         throw EDatabaseError(u"表 %1 的加锁必须在事务中进行."_s.arg(table));
     // SQLite: "begin immediate" already holds the database's write lock.
     if (m_engine == TEngine::PostgreSQL)
-        Select(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass),
-               {MakeParam(u"Name"_s, table.toLower())});
+        SelectFirst(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass),
+                    {MakeParam(u"Name"_s, table.toLower())});
 }
 
 int TDatabase::NextId(const QString& table, const QString& column)

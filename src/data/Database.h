@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 #include <memory>
 
 // The engines Quorin runs on. The file provider is the embedded single-seat database; every
@@ -50,6 +51,10 @@ public:
     void Execute(const QString& sql, const TDBParameters& params = {}, const TxDBParameters& blobs = {});
     // Runs a select and returns the executed forward-only query. Raises as ExecSQL.
     QSqlQuery Select(const QString& sql, const TDBParameters& params = {});
+    // Runs a select and reads its first row (an empty record when there is none). The row is read
+    // before the call returns, so the prepared statement is kept for the next call as writes are:
+    // the saves' locks and single-row reads then cost one round trip on a server, not three.
+    QSqlRecord SelectFirst(const QString& sql, const TDBParameters& params = {});
 
     // The value of a connection-string key as the connection uses it: keys compare without letter case,
     // the first occurrence counts, a quoted value comes back without its quotes. Null without the key.
@@ -93,8 +98,10 @@ public:
 
 private:
     // Binds and runs one statement; raises with the driver's message and the SQL text.
-    // `returnsRows`: the caller reads the result, so the query is its own and not kept for reuse.
-    QSqlQuery execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, bool returnsRows);
+    // `Write`: no rows; `FirstRow`: the caller reads one row at once; both reuse the prepared statement.
+    // `OwnRows`: the caller reads the result, so the query is its own and not kept for reuse.
+    enum class TRun { Write, FirstRow, OwnRows };
+    QSqlQuery execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, TRun run);
     int run(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs);
     void ensureOpen();
     void rawExec(const QString& sql);

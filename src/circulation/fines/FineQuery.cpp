@@ -232,11 +232,11 @@ bool TFineQuery::PayFine(RFine& fine, QString& message)
             return false;
         }
         // The reader who owes it, from the fine's own loan or its write-off's loan.
-        QSqlQuery owner = db.Select(
+        const QSqlRecord owner = db.SelectFirst(
             u"select coalesce(l.ReaderId, m.ReaderId) from ((fines f left join loans l on l.Id=f.LoanId) "
             u"left join writeoffs w on w.Id=f.OffId) left join loans m on m.Id=w.LoanId where f.Id=:Id"_s,
             {MakeParam(u"Id"_s, fine.Id)});
-        const QVariant readerId = owner.next() ? owner.value(0) : QVariant();
+        const QVariant readerId = owner.isEmpty() ? QVariant() : owner.value(0);
         double balance = fine.ReaderDeposit;
         if (fine.PaytypeId == PayFromDeposit) {
             if (readerId.isNull() || !TReaderSet::AddDeposit(readerId.toInt(), -fine.Finefund, balance)) {

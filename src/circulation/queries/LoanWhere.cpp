@@ -45,8 +45,16 @@ QList<TWhereClause> loanClauses(TLoanKind kind, const QDateTime& now)
 {
     using C = TWhereClause;
     const auto like = &THoldingWhere::Like;
-    const auto contains = [like](const QString& field, const QString& column) {
-        return THoldingWhere::Contains(field, like(column));
+    // A condition on the loan's title or reader is asked as the set of matching ids. Through the left
+    // joins SQLite would read every loan first and test its title or reader; as an id set it finds the
+    // few titles or readers that match and then their loans by index. PostgreSQL plans both alike.
+    const QString titleId = kind == TLoanKind::Book ? u"l.BookId"_s : u"l.JourId"_s;
+    const QString titles = kind == TLoanKind::Book ? u"books"_s : u"journals"_s;
+    const auto titleContains = [&](const QString& field, const QString& column) {
+        return THoldingWhere::Contains(field, u"%1 in (select Id from %2 where %3)"_s.arg(titleId, titles, like(column)));
+    };
+    const auto readerContains = [like](const QString& field, const QString& column) {
+        return THoldingWhere::Contains(field, u"l.ReaderId in (select Id from readers where %1)"_s.arg(like(column)));
     };
     return {
         C::Integer(u"Id"_s, u"l.Id=?"_s),
@@ -106,19 +114,19 @@ QList<TWhereClause> loanClauses(TLoanKind kind, const QDateTime& now)
         C::Text(u"Loanman"_s, u"l.Loanman=?"_s),
         C::Text(u"Renewman"_s, u"l.Renewman=?"_s),
         C::Text(u"Returnman"_s, u"l.Returnman=?"_s),
-        contains(u"BookCode"_s, u"b.Code"_s),
-        contains(u"BookName"_s, u"b.Name"_s),
-        contains(u"BookISBN"_s, u"b.ISBN"_s),
-        contains(u"BookPublisher"_s, u"b.Publisher"_s),
+        titleContains(u"BookCode"_s, u"Code"_s),
+        titleContains(u"BookName"_s, u"Name"_s),
+        titleContains(u"BookISBN"_s, u"ISBN"_s),
+        titleContains(u"BookPublisher"_s, u"Publisher"_s),
         THoldingWhere::Price(u"BookPrice1"_s, u"b.Price>=?"_s),
         THoldingWhere::Price(u"BookPrice2"_s, u"b.Price<=?"_s),
-        contains(u"ReaderCode"_s, u"r.Code"_s),
-        contains(u"ReaderName"_s, u"r.Name"_s),
+        readerContains(u"ReaderCode"_s, u"Code"_s),
+        readerContains(u"ReaderName"_s, u"Name"_s),
         C::Integer(u"ReaderKindId"_s, u"r.KindId=?"_s),
-        contains(u"ReaderDept"_s, u"r.Dept"_s),
-        contains(u"JourCode"_s, u"b.Code"_s),
-        contains(u"JourName"_s, u"b.Name"_s),
-        contains(u"JourISSN"_s, u"b.ISSN"_s),
+        readerContains(u"ReaderDept"_s, u"Dept"_s),
+        titleContains(u"JourCode"_s, u"Code"_s),
+        titleContains(u"JourName"_s, u"Name"_s),
+        titleContains(u"JourISSN"_s, u"ISSN"_s),
         C::Text(u"JourPeriod"_s, u"b.PubPeriod=?"_s),
         // Lent, returned or renewed on that whole day.
         C::MakeCustom(u"TodayBiz"_s, TFieldType::DateTime,

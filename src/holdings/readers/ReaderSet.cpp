@@ -38,8 +38,7 @@ bool execOne(const QString& sql, int id)
 
 int countOf(const QString& sql, int id)
 {
-    QSqlQuery query = Database().Select(sql, {MakeParam(u"ReaderId"_s, id)});
-    return query.next() ? query.value(0).toInt() : 0;
+    return Database().SelectFirst(sql, {MakeParam(u"ReaderId"_s, id)}).value(0).toInt();
 }
 
 } // namespace
@@ -227,9 +226,9 @@ bool TReaderSet::AddDeposit(int id, double amount, double& balance)
     const bool done = db.ExecSQL(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s,
                                  {MakeParam(u"Amount"_s, amount), MakeParam(u"Id"_s, id)}) == 1;
     balance = amount;
-    QSqlQuery query = db.Select(u"select Deposit from readers where Id=:Id"_s, {MakeParam(u"Id"_s, id)});
-    if (query.next())
-        balance = query.value(0).toDouble();
+    const QSqlRecord row = db.SelectFirst(u"select Deposit from readers where Id=:Id"_s, {MakeParam(u"Id"_s, id)});
+    if (!row.isEmpty())
+        balance = row.value(0).toDouble();
     return done;
 }
 

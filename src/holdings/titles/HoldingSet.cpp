@@ -90,12 +90,11 @@ std::optional<THoldingSet::TCounters> THoldingSet::updateCounted(const TTable& t
     const QString sql =
         u"update %1 set %2, QtyLib=QtyLib+:Delta where Id=:Id and QtyLib>=:Floor"_s.arg(table.Name, assignments);
     const bool updated = db.ExecSQL(sql, params) == 1;
-    QSqlQuery query = db.Select(u"select QtyLib, QtyLoan, QtyOff, TimesLoan from %1 where Id=:Id"_s.arg(table.Name),
-                                {MakeParam(u"Id"_s, id)});
-    if (!query.next())
+    const QSqlRecord row = db.SelectFirst(
+        u"select QtyLib, QtyLoan, QtyOff, TimesLoan from %1 where Id=:Id"_s.arg(table.Name), {MakeParam(u"Id"_s, id)});
+    if (row.isEmpty())
         return std::nullopt; // deleted on another workstation
-    const TCounters counters{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                             query.value(3).toInt()};
+    const TCounters counters{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()};
     if (!updated)
         throw EDatabaseError(u"馆存数量不足: 现在馆存 %1 册, 不能减少 %2 册. 其他工作站可能刚刚借出或注销了其中的副本, "
                              u"请刷新后再修改."_s.arg(counters.QtyLib)
@@ -131,9 +130,10 @@ bool THoldingSet::setOff(const TTable& table, int id, bool off, bool lent)
 int THoldingSet::openLoans(const TTable& table, int id)
 {
     // A loan with a write-off row is closed even though it was never returned.
-    QSqlQuery query =
-        Database().Select(u"select count(*) from (loans l left join writeoffs w on w.LoanId=l.Id) "
-                          u"where l.%1=:Id and l.ReturnDate is null and w.Id is null"_s.arg(table.LoanColumn),
-                          {MakeParam(u"Id"_s, id)});
-    return query.next() ? query.value(0).toInt() : 0;
+    return Database()
+        .SelectFirst(u"select count(*) from (loans l left join writeoffs w on w.LoanId=l.Id) "
+                     u"where l.%1=:Id and l.ReturnDate is null and w.Id is null"_s.arg(table.LoanColumn),
+                     {MakeParam(u"Id"_s, id)})
+        .value(0)
+        .toInt();
 }

@@ -11,7 +11,10 @@ QList<TWhereClause> journalClauses()
     return {
         C::Integer(u"Id"_s, u"b.Id=?"_s),
         C::Integer(u"CataId"_s, u"b.CataId=?"_s),
-        C::ClassCode(u"CataCode"_s, u"a.Code like ? escape '!'"_s, u"(a.Id is null)"_s),
+        // The subtree as the set of its classes' ids: the engine finds the classes by code and then the
+        // titles by class, instead of reading every title through the join to test its class's code.
+        C::ClassCode(u"CataCode"_s, u"b.CataId in (select Id from catalogs where Code like ? escape '!')"_s,
+                     u"(a.Id is null)"_s),
         C::Text(u"Code"_s, u"b.Code=?"_s),
         THoldingWhere::Contains(u"Name"_s, like(u"b.Name"_s)),
         C::Text(u"ISSN"_s, u"b.ISSN=?"_s),

@@ -422,6 +422,8 @@ QVariant TDatabase::ToDb(const QVariant& value) const
 QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, TRun run)
 {
     const bool returnsRows = run == TRun::OwnRows;
+    if (run != TRun::Write && m_selectObserver)
+        m_selectObserver(sql, params);
     ensureOpen();
     if (m_transDoomed)
         raise(u"事务已回滚, 语句没有执行."_s, sql);

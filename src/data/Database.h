@@ -8,6 +8,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
+#include <functional>
 #include <memory>
 
 // The engines Quorin runs on. The file provider is the embedded single-seat database; every
@@ -55,6 +56,10 @@ public:
     // before the call returns, so the prepared statement is kept for the next call as writes are:
     // the saves' locks and single-row reads then cost one round trip on a server, not three.
     QSqlRecord SelectFirst(const QString& sql, const TDBParameters& params = {});
+    // Called with every select before it runs (nullptr: none). The plan checks use it to see the very
+    // statements the searches run, with their values.
+    using TSelectObserver = std::function<void(const QString& sql, const TDBParameters& params)>;
+    void SetSelectObserver(TSelectObserver observer) { m_selectObserver = std::move(observer); }
 
     // The value of a connection-string key as the connection uses it: keys compare without letter case,
     // the first occurrence counts, a quoted value comes back without its quotes. Null without the key.
@@ -113,6 +118,7 @@ private:
 
     struct TStatementCache;
     std::unique_ptr<TStatementCache> m_cache;
+    TSelectObserver m_selectObserver;
     QString m_connectionName;
     QString m_connectionString;
     TEngine m_engine = TEngine::None;

@@ -47,7 +47,42 @@ QStringList splitStatements(const QString& script)
     return statements;
 }
 
+// The keyword search asks whether any of five columns contains a text. A B-tree index cannot serve
+// "contains", so on a server the titles are read whole for every keyword; trigram indexes serve it
+// for keywords of three characters and more. They need the pg_trgm extension, which the database's
+// owner may add but other roles may not: without it the search works as before, only without the
+// indexes, so its absence is noted and the step goes on.
+void addKeywordIndexes(TDatabase& db)
+{
+    db.Execute(u"savepoint keyword_indexes"_s);
+    try {
+        db.Execute(u"create extension if not exists pg_trgm schema public"_s);
+        for (const QString& table : {u"books"_s, u"journals"_s})
+            for (const QString& column : TitleKeywordColumns(table))
+                db.Execute(u"create index ix_%1_%2_trgm on %1 using gin ((%2::text) public.gin_trgm_ops)"_s.arg(
+                    table, column.toLower()));
+        db.Execute(u"release savepoint keyword_indexes"_s);
+    } catch (const EDatabaseError& error) {
+        db.Execute(u"rollback to savepoint keyword_indexes"_s);
+        qWarning("keyword search without trigram indexes: %s", qPrintable(error.Message()));
+    }
+}
+
+void renewalsAndKeywords(TDatabase& db)
+{
+    ScriptStep(5).Apply(db);
+    if (db.Engine() == TEngine::PostgreSQL)
+        addKeywordIndexes(db);
+}
+
 } // namespace
+
+QStringList TitleKeywordColumns(const QString& table)
+{
+    if (table == u"journals"_s)
+        return {u"Code"_s, u"Name"_s, u"ISSN"_s, u"Ping"_s, u"Editor"_s};
+    return {u"Code"_s, u"Name"_s, u"ISBN"_s, u"Ping"_s, u"Author"_s};
+}
 
 void RunSchemaScript(TDatabase& db, const QString& resourcePath)
 {
@@ -74,7 +109,7 @@ const std::vector<TSchemaStep>& SchemaSteps()
         ScriptStep(2), // committokens: the outcome of a commit whose connection broke
         ScriptStep(3), // one write-off per loan; unpaid fines by pay type
         ScriptStep(4), // the statistics: loans by item or reader and date; titles and readers by the day added
-        ScriptStep(5), // the today lists: loans by the day renewed
+        {5, renewalsAndKeywords}, // the today lists: loans by the day renewed; keyword search on a server
     };
     return steps;
 }

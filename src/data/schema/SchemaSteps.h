@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -24,6 +25,9 @@ const std::vector<TSchemaStep>& SchemaSteps();
 // of the version-1 scripts: one statement per ";" at the end of a line, comments on lines of their
 // own.
 TSchemaStep ScriptStep(int version);
+
+// The five columns of a book or journal ("books", "journals") a keyword is looked for in.
+QStringList TitleKeywordColumns(const QString& table);
 
 // Runs every statement of a script in that form, in order; raises EDatabaseError.
 void RunSchemaScript(TDatabase& db, const QString& resourcePath);

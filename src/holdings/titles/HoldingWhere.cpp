@@ -1,5 +1,8 @@
 #include "holdings/titles/HoldingWhere.h"
 
+#include "data/Database.h"
+#include "data/schema/SchemaSteps.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +25,24 @@ TWhereClause THoldingWhere::Contains(const QString& field, const QString& sql, i
             return out;
         });
     clause.Size = size;
+    return clause;
+}
+
+TWhereClause THoldingWhere::Keyword(const QString& field, const QString& table)
+{
+    const QStringList columns = TitleKeywordColumns(table);
+    TWhereClause clause =
+        TWhereClause::MakeCustom(field, TFieldType::WideString, [columns](const QVariant& value, TSearchText& search) {
+            const QString text = value.toString();
+            const QString pattern = u"%"_s + EscapeLike(text) + u"%"_s;
+            const bool trigrams = Database().Engine() == TEngine::PostgreSQL && text.toUcs4().size() >= 3;
+            QStringList parts;
+            for (const QString& column : columns)
+                parts << (trigrams ? u"b.%1::text ilike %2 escape '!'"_s : u"b.%1 like %2 escape '!'"_s)
+                             .arg(column, search.Bind(pattern));
+            return u"("_s + parts.join(u" or "_s) + u")"_s;
+        });
+    clause.Size = 50;
     return clause;
 }
 

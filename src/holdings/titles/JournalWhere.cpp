@@ -43,9 +43,7 @@ QList<TWhereClause> journalClauses()
         C::Integer(u"QtyLib2"_s, u"b.QtyLib<=?"_s),
         C::Integer(u"TimesLoan1"_s, u"b.TimesLoan>=?"_s),
         C::Integer(u"TimesLoan2"_s, u"b.TimesLoan<=?"_s),
-        THoldingWhere::Contains(
-            u"Keyword"_s, u"(%1 or %2 or %3 or %4 or %5)"_s.arg(like(u"b.Code"_s), like(u"b.Name"_s), like(u"b.ISSN"_s),
-                                                                like(u"b.Ping"_s), like(u"b.Editor"_s))),
+        THoldingWhere::Keyword(u"Keyword"_s, u"journals"_s),
     };
 }
 

@@ -265,8 +265,12 @@ private slots:
         for (const QString& name : {u"ix_loans_bookid"_s, u"ix_loans_jourid"_s, u"ix_loans_readerid"_s,
                                     u"ix_loans_loandate"_s, u"ix_loans_returndate"_s})
             QVERIFY2(!indexes.contains(name), qPrintable(name));
-        // version 5: the loans renewed on a day
+        // version 5: the loans renewed on a day; on a server whose owner may add trigrams (the test
+        // server's may), the keyword columns of titles
         QVERIFY(indexes.contains(u"ix_loans_renewdate"_s));
+        const bool server = Database().Engine() == TEngine::PostgreSQL;
+        for (const QString& name : {u"ix_books_name_trgm"_s, u"ix_books_author_trgm"_s, u"ix_journals_editor_trgm"_s})
+            QCOMPARE(indexes.contains(name), server);
     }
 };
 

@@ -86,6 +86,43 @@ private slots:
         QCOMPARE(people.JoinField(u"Name"_s, u","_s), QString());
     }
 
+    // A long result repeats some texts and dates and not others; each repeated value is converted once
+    // and shared, and a column whose values hardly repeat stops being remembered part-way. Every cell
+    // must read back as stored wherever those switches fall.
+    void longResultsReadBackExactly_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void longResultsReadBackExactly()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        makePeople({});
+        const auto nameOf = [](int id) {
+            // unique names first, so the name column gives up remembering, then three names over and over
+            return id <= 400 ? u"读者%1"_s.arg(id) : QStringList{u"张三"_s, u"李四"_s, u"王五"_s}.at(id % 3);
+        };
+        const auto dayOf = [](int id) {
+            // a few days repeated, each twentieth row at a time of day
+            return QDateTime(QDate(2024, 1, 1).addDays(id % 7), id % 20 == 0 ? QTime(9, 30, 15) : QTime(0, 0));
+        };
+        constexpr int rows = 1200;
+        TDatabase& db = Database();
+        db.BeginTrans();
+        for (int id = 1; id <= rows; ++id)
+            db.ExecSQL(u"insert into people(Id, Name, Deposit, Adddate) values(:Id, :Name, :Deposit, :Adddate)"_s,
+                       {MakeParam(u"Id"_s, id), MakeParam(u"Name"_s, nameOf(id)), MakeParam(u"Deposit"_s, id * 0.5),
+                        MakeParam(u"Adddate"_s, dayOf(id))});
+        db.CommitTrans();
+
+        TPeopleSet people;
+        QCOMPARE(people.Open(u"select Id, Name, Deposit, Adddate from people order by Id"_s), rows);
+        TLwDataSet* set = people.DataSet();
+        for (int row = 0; row < rows; ++row) {
+            const int id = row + 1;
+            QCOMPARE(set->CellValue(row, set->FieldIndex(u"Name"_s)).toString(), nameOf(id));
+            QCOMPARE(set->CellValue(row, set->FieldIndex(u"Adddate"_s)).toDateTime(), dayOf(id));
+            QCOMPARE(set->CellValue(row, set->FieldIndex(u"Deposit"_s)).toDouble(), id * 0.5);
+        }
+    }
+
     void failingSelectShowsTheBox_data()
     {
         QTest::addColumn<QString>("engine");

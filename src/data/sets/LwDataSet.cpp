@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlField>
@@ -265,6 +266,51 @@ void TLwDataSet::Close()
         endResetModel();
 }
 
+namespace {
+
+// A result repeats the same few texts down a column: the days of a loan list, a reader's kind, the
+// operator who lent. Each distinct text is converted once (a date is parsed once) and every row then
+// shares that one value, so a large result fills faster and keeps one copy of each repeated text. A
+// column whose texts hardly repeat (titles, codes) stops being remembered after a first stretch.
+class TColumnMemo
+{
+public:
+    bool Wanted(TFieldType type, const QVariant& raw) const
+    {
+        if (m_off || raw.typeId() != QMetaType::QString)
+            return false;
+        return type == TFieldType::DateTime || type == TFieldType::String || type == TFieldType::WideString;
+    }
+
+    QVariant Convert(TFieldType type, const QVariant& raw)
+    {
+        const QString text = raw.toString();
+        const auto found = m_seen.constFind(text);
+        if (found != m_seen.cend()) {
+            ++m_hits;
+            return *found;
+        }
+        QVariant value = TLwDataSet::Convert(type, raw);
+        if (++m_misses == kTrial && m_hits < m_misses) {
+            m_off = true;
+            m_seen.clear();
+        } else if (m_seen.size() < kLimit) {
+            m_seen.insert(text, value);
+        }
+        return value;
+    }
+
+private:
+    static constexpr int kTrial = 256;
+    static constexpr qsizetype kLimit = 65536;
+    QHash<QString, QVariant> m_seen;
+    int m_hits = 0;
+    int m_misses = 0;
+    bool m_off = false;
+};
+
+} // namespace
+
 void TLwDataSet::LoadFromQuery(QSqlQuery& query)
 {
     const QSqlRecord record = query.record();
@@ -305,13 +351,20 @@ void TLwDataSet::LoadFromQuery(QSqlQuery& query)
     m_buffer.clear();
     m_state = TState::Browse;
     const qsizetype fieldCount = m_fields.size();
+    QList<TColumnMemo> memos(fieldCount);
     while (query.next()) {
         TRow row;
         row.Serial = m_nextSerial++;
         row.Values.reserve(fieldCount);
         for (qsizetype f = 0; f < fieldCount; ++f) {
             const int column = columnOf.at(f);
-            row.Values.append(column < 0 ? QVariant() : Convert(m_fields.at(f).Type, query.value(column)));
+            if (column < 0) {
+                row.Values.append(QVariant());
+                continue;
+            }
+            const TFieldType type = m_fields.at(f).Type;
+            const QVariant raw = query.value(column);
+            row.Values.append(memos[f].Wanted(type, raw) ? memos[f].Convert(type, raw) : Convert(type, raw));
         }
         m_rows.append(std::move(row));
     }

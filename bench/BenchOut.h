@@ -105,6 +105,14 @@ inline void Figure(const QString& op, const QString& engine, double oursMs, doub
     std::fflush(stdout);
 }
 
+// The faster way each Qt driver reads a result, the one our data layer takes too: SQLite's driver
+// keeps a copy of every row unless the query only moves forward, while PostgreSQL's reads a
+// forward-only result row by row from the server and the whole result at once otherwise.
+inline void SetReadMode(QSqlQuery& query, bool postgres)
+{
+    query.setForwardOnly(!postgres);
+}
+
 // Reads the whole result of `query` the way a data set does: every column of every row, kept in
 // memory until the next read. Returns the rows read.
 inline int KeepAll(QSqlQuery& query, QList<QVariantList>& rows)

@@ -115,7 +115,7 @@ QVariant stamp(const QDateTime& moment)
 QSqlQuery prepared(const QString& sql)
 {
     QSqlQuery query(Database().Connection());
-    query.setForwardOnly(true);
+    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
     if (!query.prepare(sql)) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(query.lastError().text()), qPrintable(sql));
         std::exit(1);

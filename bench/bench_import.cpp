@@ -3,8 +3,9 @@
 // the preview (every cell judged) and saved on SQLite, beside the same inserts run directly through
 // one prepared QSqlQuery in one transaction. Then the memory a 50,000-row workbook takes.
 //
-//   bench_import [--runs N] [--rows N]
+//   bench_import [--runs N] [--rows N] [--memory-rows N] [--json]
 
+#include "BenchOut.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/schema/Schema.h"
@@ -155,10 +156,14 @@ void measure(const QString& label, const QString& file, int runs)
         QSqlQuery(db).exec(u"commit"_s);
         directs << timer.nsecsElapsed() / 1e6;
     }
-    std::printf("  %-10s %6d rows   read into the preview %8.1f ms   saved %8.1f ms   directly %8.1f ms   ratio %5.2f\n",
-                qPrintable(label), rows, median(reads), median(saves), median(directs),
-                median(directs) > 0 ? median(saves) / median(directs) : 0.0);
-    std::fflush(stdout);
+    std::fprintf(Bench::Out(),
+                 "  %-10s %6d rows   read into the preview %8.1f ms   saved %8.1f ms   directly %8.1f ms   ratio %5.2f\n",
+                 qPrintable(label), rows, median(reads), median(saves), median(directs),
+                 median(directs) > 0 ? median(saves) / median(directs) : 0.0);
+    std::fflush(Bench::Out());
+    // reading a file has no engine side to compare with
+    Bench::Figure(u"read %1 into the preview"_s.arg(label), u"none"_s, median(reads), -1, rows);
+    Bench::Figure(u"save %1 rows"_s.arg(label), u"sqlite"_s, median(saves), median(directs), rows);
 }
 
 } // namespace
@@ -169,7 +174,12 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"5"_s});
     parser.addOption({u"rows"_s, u"Rows per file."_s, u"N"_s, u"10000"_s});
+    parser.addOption({u"memory-rows"_s, u"Rows of the workbook whose memory is measured (0: none)."_s, u"N"_s,
+                      u"50000"_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_import"_s);
+    const int memoryRows = std::max(0, parser.value(u"memory-rows"_s).toInt());
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     const int rows = std::max(1, parser.value(u"rows"_s).toInt());
     CurrentOperator().LoginId = u"sa"_s;
@@ -179,25 +189,25 @@ int main(int argc, char** argv)
     if (!TSchema::CreateDatabase(Database(), u"Provider=QSQLITE;Data Source=%1/bench.db"_s.arg(folder.path()), &error))
         qFatal("sqlite: %s", qPrintable(error));
     writeSources(folder.path(), rows);
-    std::printf("SQLite, %d book rows per file; median of %d runs\n", rows, runs);
+    std::fprintf(Bench::Out(), "SQLite, %d book rows per file; median of %d runs\n", rows, runs);
     measure(u".xlsx"_s, folder.filePath(u"books.xlsx"_s), runs);
     measure(u".csv"_s, folder.filePath(u"books.csv"_s), runs);
     if (QFile::exists(folder.filePath(u"books.xls"_s)))
         measure(u".xls"_s, folder.filePath(u"books.xls"_s), runs);
     else
-        std::printf("  .xls       skipped: LibreOffice (soffice) is not installed to write one\n");
+        std::fprintf(Bench::Out(), "  .xls       skipped: LibreOffice (soffice) is not installed to write one\n");
 
     // memory: a 50,000-row workbook read into the preview
     QTemporaryDir big;
-    writeSources(big.path(), 50000);
-    const long before = peakKb();
-    {
+    if (memoryRows > 0) {
+        writeSources(big.path(), memoryRows);
+        const long before = peakKb();
         TSourceBook book;
         book.Read(big.filePath(u"books.xlsx"_s), error);
         TBookImporter importer;
         importer.ReadSheet(book.Sheets.first(), importer.AutoMapping(book.Sheets.first().Titles));
-        std::printf("  50,000 rows from .xlsx: %d in the preview, peak memory grew %.1f MB\n",
-                    importer.Preview()->RecordCount(), (peakKb() - before) / 1024.0);
+        std::fprintf(Bench::Out(), "  %d rows from .xlsx: %d in the preview, peak memory grew %.1f MB\n", memoryRows,
+                     importer.Preview()->RecordCount(), (peakKb() - before) / 1024.0);
     }
     Database().Release();
     return 0;

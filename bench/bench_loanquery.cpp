@@ -292,7 +292,7 @@ void compare(const QString& what, const QList<std::pair<QString, QVariant>>& con
             std::fprintf(Bench::Out(), "    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
     }
     QSqlQuery direct(Database().Connection());
-    direct.setForwardOnly(true);
+    Bench::SetReadMode(direct, !lite);
     if (!direct.prepare(sql))
         qFatal("%s: %s", qPrintable(what), qPrintable(direct.lastError().text()));
     QList<QVariantList> kept;

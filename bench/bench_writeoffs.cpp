@@ -7,8 +7,13 @@
 // - the fine window's opening list, the unpaid fines;
 // - the book write-off list with no condition.
 //
-//   bench_writeoffs [--runs N] [--pg]
+// Smaller libraries keep the same proportions: a fine for every fifth loan, a write-off for every
+// fiftieth.
+//
+//   bench_writeoffs [--books N] [--readers N] [--loans N] [--runs N] [--pg] [--plan] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
+
+#include "BenchOut.h"
 
 #include "circulation/fines/FineQuery.h"
 #include "circulation/queries/LoanQuery.h"
@@ -36,11 +41,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBooks = 100000;
-constexpr int kReaders = 20000;
-constexpr int kLoans = 500000;
-constexpr int kFines = 100000;
-constexpr int kWriteoffs = 10000;
+int kBooks = 100000;
+int kReaders = 20000;
+int kLoans = 500000;
+int kFines = 100000;
+int kWriteoffs = 10000;
 const QDateTime kNow(QDate(2024, 6, 28), QTime(10, 30));
 constexpr int kIdLockClass = 0x51524E; // the allocation locks the data layer takes on PostgreSQL
 bool g_plan = false;
@@ -59,6 +64,7 @@ QVariant stamp(const QDateTime& moment)
 QSqlQuery prepared(const QString& sql)
 {
     QSqlQuery query(Database().Connection());
+    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
     if (!query.prepare(sql))
         qFatal("prepare %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
     return query;
@@ -160,23 +166,22 @@ void fill()
         must(offs);
     }
     db.commit();
-    std::printf("  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId, qlonglong(g_openLoans.size()));
+    std::fprintf(Bench::Out(), "  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId, qlonglong(g_openLoans.size()));
     for (const QString& table : {u"loans"_s, u"books"_s, u"readers"_s, u"writeoffs"_s, u"fines"_s})
         Database().Execute(u"analyze "_s + table);
 }
 
-double median(QList<double> values)
+double median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    return Bench::Median(values);
 }
 
 void report(const QString& what, int rows, double ours, double direct)
 {
-    std::printf("  %-34s %6d rows %9.2f ms   engine directly %9.2f ms   ratio %5.2f\n", qPrintable(what), rows, ours,
-                direct, direct > 0 ? ours / direct : 0.0);
-    std::fflush(stdout);
+    std::fprintf(Bench::Out(), "  %-34s %6d rows %9.2f ms   engine directly %9.2f ms   ratio %5.2f\n", qPrintable(what),
+                 rows, ours, direct, direct > 0 ? ours / direct : 0.0);
+    std::fflush(Bench::Out());
+    Bench::Figure(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), ours, direct, rows);
 }
 
 // The write-off save and the cancel as plain statements, prepared once: the same statements the
@@ -365,6 +370,7 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
 {
     QList<double> ours, direct;
     int rows = 0, directRows = 0;
+    QList<QVariantList> kept;
     search();
     QSqlQuery query = prepared(set.SqlText());
     if (g_plan) {
@@ -374,7 +380,7 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
             plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
         must(plan);
         while (plan.next())
-            std::printf("    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
+            std::fprintf(Bench::Out(), "    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
     }
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -387,14 +393,7 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
         for (const TDBParameter& param : params)
             query.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
         must(query);
-        const int columns = query.record().count();
-        QVariant sink;
-        directRows = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                sink = query.value(c);
-            ++directRows;
-        }
+        directRows = Bench::KeepAll(query, kept);
         direct << timer.nsecsElapsed() / 1e6;
     }
     if (rows != directRows)
@@ -404,13 +403,13 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
 
 void runEngine(const QString& label, int runs)
 {
-    std::printf("%s: %d books, %d readers, %d loans, %d fines, %d write-offs; median of %d runs\n",
+    std::fprintf(Bench::Out(), "%s: %d books, %d readers, %d loans, %d fines, %d write-offs; median of %d runs\n",
                 qPrintable(label), kBooks, kReaders, kLoans, kFines, kWriteoffs, runs);
     g_openLoans.clear();
     QElapsedTimer timer;
     timer.start();
     fill();
-    std::printf("  (filled in %.1f s)\n", timer.elapsed() / 1000.0);
+    std::fprintf(Bench::Out(), "  (filled in %.1f s)\n", timer.elapsed() / 1000.0);
 
     compareSteps(runs);
 
@@ -433,10 +432,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addOption({u"books"_s, u"Books in the library."_s, u"N"_s, u"100000"_s});
+    parser.addOption({u"readers"_s, u"Readers."_s, u"N"_s, u"20000"_s});
+    parser.addOption({u"loans"_s, u"Loans."_s, u"N"_s, u"500000"_s});
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"9"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});
     parser.addOption({u"plan"_s, u"Print the plan of each list's statement."_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_writeoffs"_s);
+    kBooks = std::max(100, parser.value(u"books"_s).toInt());
+    kReaders = std::max(100, parser.value(u"readers"_s).toInt());
+    kLoans = std::max(1000, parser.value(u"loans"_s).toInt());
+    kFines = kLoans / 5;
+    kWriteoffs = kLoans / 50;
     g_plan = parser.isSet(u"plan"_s);
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     Clock::SetFixed(kNow);

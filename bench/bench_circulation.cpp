@@ -123,7 +123,7 @@ QSqlQuery prepared(const QString& sql)
     return query;
 }
 
-void run(QSqlQuery& query)
+void mustRun(QSqlQuery& query)
 {
     check(query, query.exec());
 }
@@ -169,7 +169,7 @@ public:
     {
         begin();
         lock(u"loans"_s);
-        run(m_maxLoan);
+        mustRun(m_maxLoan);
         int id = m_maxLoan.next() ? m_maxLoan.value(0).toInt() : 0;
         m_maxLoan.finish();
         const QVariant lent = stamp(kToday.startOfDay());
@@ -181,11 +181,11 @@ public:
             m_insertLoan.bindValue(u":Loanman"_s, u"op"_s);
             m_insertLoan.bindValue(u":ShldretDate"_s, due);
             m_insertLoan.bindValue(u":Id"_s, ++id);
-            run(m_insertLoan);
+            mustRun(m_insertLoan);
             m_bookOut.bindValue(u":Id"_s, bookId);
-            run(m_bookOut);
+            mustRun(m_bookOut);
             m_readerOut.bindValue(u":Id"_s, readerId);
-            run(m_readerOut);
+            mustRun(m_readerOut);
         }
         commit();
     }
@@ -194,7 +194,7 @@ public:
     QList<Circulation::ROpenLoan> OpenLoans(int readerId)
     {
         m_open.bindValue(u":ReaderId"_s, readerId);
-        run(m_open);
+        mustRun(m_open);
         QList<Circulation::ROpenLoan> loans;
         while (m_open.next()) {
             Circulation::ROpenLoan loan;
@@ -235,13 +235,13 @@ public:
             m_close.bindValue(u":Overfund"_s, 2.5);
             m_close.bindValue(u":Id"_s, loan.Id);
             m_close.bindValue(u":LoanId"_s, loan.Id);
-            run(m_close);
+            mustRun(m_close);
             if (m_close.numRowsAffected() != 1) {
                 std::fprintf(stderr, "direct return: loan %d is not open\n", loan.Id);
                 std::exit(1);
             }
             lock(u"fines"_s);
-            run(m_maxFine);
+            mustRun(m_maxFine);
             const int fineId = (m_maxFine.next() ? m_maxFine.value(0).toInt() : 0) + 1;
             m_maxFine.finish();
             m_insertFine.bindValue(u":OffId"_s, QVariant());
@@ -252,18 +252,18 @@ public:
             m_insertFine.bindValue(u":Finenote"_s, QString());
             m_insertFine.bindValue(u":PaytypeId"_s, int(PayFromDeposit));
             m_insertFine.bindValue(u":Id"_s, fineId);
-            run(m_insertFine);
+            mustRun(m_insertFine);
             m_deposit.bindValue(u":Amount"_s, -2.5);
             m_deposit.bindValue(u":Id"_s, loan.ReaderId);
-            run(m_deposit);
+            mustRun(m_deposit);
             m_balance.bindValue(u":Id"_s, loan.ReaderId);
-            run(m_balance);
+            mustRun(m_balance);
             m_balance.next();
             m_balance.finish();
             m_bookBack.bindValue(u":Id"_s, loan.ItemId);
-            run(m_bookBack);
+            mustRun(m_bookBack);
             m_readerBack.bindValue(u":Id"_s, loan.ReaderId);
-            run(m_readerBack);
+            mustRun(m_readerBack);
         }
         commit();
     }
@@ -279,7 +279,7 @@ private:
         if (!m_pg)
             return;
         m_lock.bindValue(u":Name"_s, table);
-        run(m_lock);
+        mustRun(m_lock);
         m_lock.finish();
     }
     void commit()
@@ -287,10 +287,10 @@ private:
         if (m_pg) {
             const QDateTime now = QDateTime::currentDateTime();
             m_oldTokens.bindValue(u":Before"_s, stamp(now.addDays(-7)));
-            run(m_oldTokens);
+            mustRun(m_oldTokens);
             m_token.bindValue(u":Token"_s, QUuid::createUuid().toString(QUuid::WithoutBraces));
             m_token.bindValue(u":Made"_s, stamp(now));
-            run(m_token);
+            mustRun(m_token);
         }
         QSqlQuery q(Database().Connection());
         check(q, q.exec(u"commit"_s));

@@ -32,7 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#ifdef QUORIN_BENCH_SQLITE_C
 #include <sqlite3.h>
+#endif
 #include <QtSql/QSqlDriver>
 
 using namespace Qt::StringLiterals;
@@ -165,6 +167,7 @@ void report(const QString& what, const QString& against, int rows, double ours, 
     std::fflush(Bench::Out());
 }
 
+#ifdef QUORIN_BENCH_SQLITE_C
 // The SQLite connection under the Qt driver, for the C interface figure.
 sqlite3* sqliteHandle()
 {
@@ -263,6 +266,8 @@ private:
     QList<std::pair<int, QVariant>> m_values;
 };
 
+#endif
+
 // One search of the book loan query with `conditions`, against its statement run directly.
 void compare(const QString& what, const QList<std::pair<QString, QVariant>>& conditions, int runs)
 {
@@ -310,6 +315,7 @@ void compare(const QString& what, const QList<std::pair<QString, QVariant>>& con
     const QString op = u"%1 (%2)"_s.arg(what, mixName());
     report(what, u"QSqlQuery"_s, rows, ours, directMs);
     Bench::Figure(op, engineName(), ours, directMs, rows);
+#ifdef QUORIN_BENCH_SQLITE_C
     if (lite) {
         TCStatement statement(sql, params);
         int cRows = 0;
@@ -319,6 +325,7 @@ void compare(const QString& what, const QList<std::pair<QString, QVariant>>& con
         report(QString(), u"C interface"_s, rows, ours, cMs);
         Bench::Figure(op + u" vs C interface"_s, engineName(), ours, cMs, rows);
     }
+#endif
 }
 
 void runEngine(const QString& label, int runs, bool needsFill)

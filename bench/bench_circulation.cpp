@@ -349,23 +349,38 @@ void runEngine(const QString& label, int books, int readers, int loans, int runs
         }
         RBookLoanXs rows;
         list.GetRows(rows);
+        // Whichever goes second may find the pages the first one read still cached, or pay for the
+        // log the first one left: the order alternates from run to run.
+        const bool oursFirst = run % 2 == 0;
+        const auto both = [oursFirst](const std::function<void()>& ourSide, const std::function<void()>& directSide) {
+            if (oursFirst) {
+                ourSide();
+                directSide();
+            } else {
+                directSide();
+                ourSide();
+            }
+        };
+        const auto timed = [&timer](QList<double>& times, const std::function<void()>& work) {
+            timer.start();
+            work();
+            times.append(timer.nsecsElapsed() / 1e6);
+        };
         QString message;
-        timer.start();
-        if (!TBookLoanSet::SaveRows(rows, message)) {
-            std::fprintf(stderr, "loan save: %s\n", qPrintable(message));
-            std::exit(1);
-        }
-        lendOurs.append(timer.nsecsElapsed() / 1e6);
-        timer.start();
-        directly.Lend(direct, bookIds);
-        lendDirect.append(timer.nsecsElapsed() / 1e6);
+        both(
+            [&] {
+                timed(lendOurs, [&] {
+                    if (!TBookLoanSet::SaveRows(rows, message)) {
+                        std::fprintf(stderr, "loan save: %s\n", qPrintable(message));
+                        std::exit(1);
+                    }
+                });
+            },
+            [&] { timed(lendDirect, [&] { directly.Lend(direct, bookIds); }); });
 
-        timer.start();
-        const QList<Circulation::ROpenLoan> open = Circulation::OpenLoans(Circulation::TItemKind::Book, ours);
-        listOurs.append(timer.nsecsElapsed() / 1e6);
-        timer.start();
-        const QList<Circulation::ROpenLoan> openDirect = directly.OpenLoans(direct);
-        listDirect.append(timer.nsecsElapsed() / 1e6);
+        QList<Circulation::ROpenLoan> open, openDirect;
+        both([&] { timed(listOurs, [&] { open = Circulation::OpenLoans(Circulation::TItemKind::Book, ours); }); },
+             [&] { timed(listDirect, [&] { openDirect = directly.OpenLoans(direct); }); });
         listRows += open.size();
 
         // Twenty days on, the five new loans come back five days late.
@@ -377,12 +392,6 @@ void runEngine(const QString& label, int books, int readers, int loans, int runs
         RBookReturns returnRows;
         returns.GetRows(returnRows);
         TBookReturnSet::SetPayment(returnRows, PayFromDeposit, QString());
-        timer.start();
-        if (!TBookReturnSet::SaveRows(returnRows, message)) {
-            std::fprintf(stderr, "return save: %s\n", qPrintable(message));
-            std::exit(1);
-        }
-        returnOurs.append(timer.nsecsElapsed() / 1e6);
         QList<Circulation::ROpenLoan> fresh;
         for (const Circulation::ROpenLoan& loan : openDirect)
             if (loan.Id > loans)
@@ -392,9 +401,16 @@ void runEngine(const QString& label, int books, int readers, int loans, int runs
                          run, qlonglong(fresh.size()), qlonglong(returnRows.size()));
             std::exit(1);
         }
-        timer.start();
-        directly.Return(fresh);
-        returnDirect.append(timer.nsecsElapsed() / 1e6);
+        both(
+            [&] {
+                timed(returnOurs, [&] {
+                    if (!TBookReturnSet::SaveRows(returnRows, message)) {
+                        std::fprintf(stderr, "return save: %s\n", qPrintable(message));
+                        std::exit(1);
+                    }
+                });
+            },
+            [&] { timed(returnDirect, [&] { directly.Return(fresh); }); });
     }
     report(u"Loan save, 5 books"_s, lendOurs, lendDirect, 5);
     report(u"One reader's open loans"_s, listOurs, listDirect, int(listRows / runs));

@@ -285,17 +285,6 @@ void compare(const QString& what, const QList<std::pair<QString, QVariant>>& con
     const QString sql = query.SqlText();
     const TDBParameters params = query.Where()->BuildFor(TLoanKind::Book, Clock::Now()).Params;
     const bool lite = Database().Engine() == TEngine::SQLite;
-    if (g_plan) {
-        QSqlQuery plan(Database().Connection());
-        if (!plan.prepare((lite ? u"explain query plan "_s : u"explain "_s) + sql))
-            qFatal("%s", qPrintable(plan.lastError().text()));
-        for (const TDBParameter& param : params)
-            plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
-        if (!plan.exec())
-            qFatal("%s", qPrintable(plan.lastError().text()));
-        while (plan.next())
-            std::fprintf(Bench::Out(), "    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
-    }
     QSqlQuery direct(Database().Connection());
     Bench::SetReadMode(direct, !lite);
     if (!direct.prepare(sql))
@@ -326,6 +315,17 @@ void compare(const QString& what, const QList<std::pair<QString, QVariant>>& con
         Bench::Figure(op + u" vs C interface"_s, engineName(), ours, cMs, rows);
     }
 #endif
+    if (g_plan) {
+        QSqlQuery plan(Database().Connection());
+        if (!plan.prepare((lite ? u"explain query plan "_s : u"explain "_s) + sql))
+            qFatal("%s", qPrintable(plan.lastError().text()));
+        for (const TDBParameter& param : params)
+            plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
+        if (!plan.exec())
+            qFatal("%s", qPrintable(plan.lastError().text()));
+        while (plan.next())
+            std::fprintf(Bench::Out(), "    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
+    }
 }
 
 void runEngine(const QString& label, int runs, bool needsFill)

@@ -127,9 +127,6 @@ void bench(const QString& what, TBookSet& set, int runs, const std::function<voi
     set.Where()->Clear();
     conditions(*set.Where());
     const TSearchText search = set.Where()->Build();
-    const QString sql = u"select b.*, a.Mark as CataMark, a.Name as CataName from (books b left join catalogs a on "
-                        u"a.Id=b.CataId) "_s +
-                        search.Where;
     QList<TDBParameter> named;
     for (const TDBParameter& p : search.Params) {
         QString name = p.Name;
@@ -142,6 +139,8 @@ void bench(const QString& what, TBookSet& set, int runs, const std::function<voi
         set.Search();
         ours = set.DataSet()->RecordCount();
     });
+    // the statement the set ran
+    const QString sql = set.SqlText();
     int theirs = 0;
     QSqlQuery query(Database().Connection());
     Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);

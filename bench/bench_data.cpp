@@ -4,7 +4,8 @@
 // shows what our layer costs.
 //
 //   bench_data [--rows N] [--runs N] [--pg] [--json]
-//   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
+//   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
+//   afterwards).
 
 #include "BenchOut.h"
 #include "data/Database.h"
@@ -264,7 +265,12 @@ int main(int argc, char* argv[])
                 qFatal("--pg needs QUORIN_TEST_PG");
             if (!Database().TryConnect(server, &error))
                 qFatal("PostgreSQL: %s", qPrintable(error));
+            // a schema of its own, so a run never meets another's tables
+            const QString schema = u"bench_data_%1"_s.arg(QCoreApplication::applicationPid());
+            Database().Execute(u"create schema "_s + schema);
+            Database().Execute(u"set search_path to "_s + schema);
             runEngine(u"PostgreSQL"_s, rows, runs);
+            Database().Execute(u"drop schema "_s + schema + u" cascade"_s);
             Database().Release();
         }
     } catch (const EDatabaseError& e) {

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -366,11 +367,15 @@ TSearchText statementOf(const TTodayList& list)
 
 void today(int runs, double target)
 {
+    static const char* const names[] = {"BookLoan", "JourLoan",  "BookReturn", "JourReturn", "BookOff",
+                                        "JourOff",  "BookAdd",   "JourAdd",    "ReaderAdd",  "BookOver",
+                                        "JourOver", "BookOver3", "JourOver3",  "FineQuery",  "Charge"};
+    static_assert(std::size(names) == int(TTodayKind::Charge) + 1);
     for (int k = int(TTodayKind::BookLoan); k <= int(TTodayKind::Charge); ++k) {
         TTodayList list{TTodayKind(k)};
         list.Compute(kNow.date());
         compare(
-            u"今日 %1"_s.arg(k),
+            u"今日 %1"_s.arg(QLatin1StringView(names[k])),
             [&] {
                 list.Compute(kNow.date());
                 return list.DataSet()->RecordCount();
@@ -394,7 +399,7 @@ void runEngine(const QString& label, int runs, bool needsFill)
     rankings(runs, lite ? 500 : 0);
     std::fprintf(Bench::Out(), " totals%s\n", lite ? " (target 500 ms)" : "");
     totals(runs, lite ? 500 : 0);
-    std::fprintf(Bench::Out(), " today lists (1 BookLoan .. 15 Charge)%s\n", lite ? " (target 100 ms)" : "");
+    std::fprintf(Bench::Out(), " today lists%s\n", lite ? " (target 100 ms)" : "");
     today(runs, lite ? 100 : 0);
 }
 

@@ -96,7 +96,8 @@ inline void Figure(const QString& op, const QString& engine, double oursMs, doub
         return;
     const bool hasDirect = directMs >= 0;
     const QString line =
-        QStringLiteral("{\"bench\":%1,\"op\":%2,\"engine\":%3,\"ours_ms\":%4,\"direct_ms\":%5,\"ratio\":%6,\"rows\":%7}")
+        QStringLiteral(
+            "{\"bench\":%1,\"op\":%2,\"engine\":%3,\"ours_ms\":%4,\"direct_ms\":%5,\"ratio\":%6,\"rows\":%7}")
             .arg(JsonText(Name()), JsonText(op), JsonText(engine), JsonNumber(oursMs, 3),
                  hasDirect ? JsonNumber(directMs, 3) : QStringLiteral("null"),
                  hasDirect && directMs > 0 ? JsonNumber(oursMs / directMs, 3) : QStringLiteral("null"),

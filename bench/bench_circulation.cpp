@@ -397,8 +397,8 @@ void runEngine(const QString& label, int books, int readers, int loans, int runs
             if (loan.Id > loans)
                 fresh.append(loan);
         if (fresh.size() != 5 || returnRows.size() != 5) {
-            std::fprintf(stderr, "run %d: %lld new loans to return directly, %lld by our code (5 each expected)\n",
-                         run, qlonglong(fresh.size()), qlonglong(returnRows.size()));
+            std::fprintf(stderr, "run %d: %lld new loans to return directly, %lld by our code (5 each expected)\n", run,
+                         qlonglong(fresh.size()), qlonglong(returnRows.size()));
             std::exit(1);
         }
         both(

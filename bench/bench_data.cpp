@@ -154,15 +154,16 @@ QString engineName()
 
 void report(const QString& what, double ours, double direct, int rows, const QString& extra = QString())
 {
-    std::fprintf(Bench::Out(), "  %-44s %10.1f ms   engine directly %10.1f ms   ratio %5.2f%s\n", qPrintable(what), ours,
-                 direct, direct > 0 ? ours / direct : 0.0, qPrintable(extra));
+    std::fprintf(Bench::Out(), "  %-44s %10.1f ms   engine directly %10.1f ms   ratio %5.2f%s\n", qPrintable(what),
+                 ours, direct, direct > 0 ? ours / direct : 0.0, qPrintable(extra));
     std::fflush(Bench::Out());
     Bench::Figure(what, engineName(), ours, direct, rows);
 }
 
 void runEngine(const QString& label, int rows, int runs)
 {
-    std::fprintf(Bench::Out(), "%s, %d rows of %d columns, median of %d runs\n", qPrintable(label), rows, kColumns, runs);
+    std::fprintf(Bench::Out(), "%s, %d rows of %d columns, median of %d runs\n", qPrintable(label), rows, kColumns,
+                 runs);
     const QString table = u"benchrows"_s;
     fill(table, rows);
     const QString select = u"select %1 from %2 order by Id"_s.arg(columnList(), table);
@@ -198,8 +199,8 @@ void runEngine(const QString& label, int rows, int runs)
             if (!set.DataSet()->Locate(u"Id"_s, key))
                 qFatal("locate %d failed", key);
     });
-    std::fprintf(Bench::Out(), "  %-44s %10.3f ms each\n", qPrintable(u"Locate by key (%1 random keys)"_s.arg(kLocates)),
-                 locate / kLocates);
+    std::fprintf(Bench::Out(), "  %-44s %10.3f ms each\n",
+                 qPrintable(u"Locate by key (%1 random keys)"_s.arg(kLocates)), locate / kLocates);
     Bench::Figure(u"Locate by key, one of %1"_s.arg(kLocates), engineName(), locate / kLocates, -1, rows);
     set.Close();
 
@@ -254,7 +255,8 @@ int main(int argc, char* argv[])
     try {
         QTemporaryDir folder;
         QString error;
-        if (!Database().TryConnect(u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)), &error, true))
+        if (!Database().TryConnect(u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)), &error,
+                                   true))
             qFatal("SQLite: %s", qPrintable(error));
         runEngine(u"SQLite"_s, rows, runs);
         Database().Release();

@@ -153,8 +153,8 @@ int main(int argc, char* argv[])
     const int rows = std::max(1, parser.value(u"rows"_s).toInt());
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
 
-    std::fprintf(Bench::Out(), "Grid and export, %d rows of %d columns, median of %d runs\n", rows, int(kColumns.size()),
-                 runs);
+    std::fprintf(Bench::Out(), "Grid and export, %d rows of %d columns, median of %d runs\n", rows,
+                 int(kColumns.size()), runs);
     auto set = makeBooks(rows);
     const int title = set->FieldIndex(u"Name"_s);
 
@@ -272,6 +272,6 @@ int main(int argc, char* argv[])
     });
     report(u"export to .xlsx"_s, xlsxOurs, xlsxDirect, u"< 3 s"_s, rows);
     std::fprintf(Bench::Out(), "  (files: CSV %.1f MB, .xlsx %.1f MB)\n", double(QFile(csv).size()) / 1e6,
-                double(QFile(xlsx).size()) / 1e6);
+                 double(QFile(xlsx).size()) / 1e6);
     return 0;
 }

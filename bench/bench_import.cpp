@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kTitles = {u"图书编号"_s, u"图书名称"_s, u"作者"_s, u"ISBN号"_s, u"出版社"_s,
+const QStringList kTitles = {u"图书编号"_s, u"图书名称"_s, u"作者"_s,     u"ISBN号"_s, u"出版社"_s,
                              u"价格"_s,     u"入馆日期"_s, u"馆存数量"_s, u"备注"_s};
 
 // A book list as a library keeps it: Chinese names, 13-digit ISBNs, prices, dates and counts.
@@ -53,9 +53,15 @@ void writeSources(const QString& folder, int rows)
     csv.write("\xEF\xBB\xBF");
     csv.write(kTitles.join(u',').toUtf8() + "\r\n");
     for (int r = 1; r <= rows; ++r) {
-        const QVariantList row = {u"B%1"_s.arg(r, 7, 10, QLatin1Char('0')), u"中国图书第%1种"_s.arg(r), u"作者%1"_s.arg(r % 500),
-                                  u"978750%1"_s.arg(r, 7, 10, QLatin1Char('0')), u"人民教育出版社"_s, 10.0 + r % 90 + 0.5,
-                                  QDate(2020, 1, 1).addDays(r % 1500).startOfDay(), 1 + r % 3, u"备注"_s};
+        const QVariantList row = {u"B%1"_s.arg(r, 7, 10, QLatin1Char('0')),
+                                  u"中国图书第%1种"_s.arg(r),
+                                  u"作者%1"_s.arg(r % 500),
+                                  u"978750%1"_s.arg(r, 7, 10, QLatin1Char('0')),
+                                  u"人民教育出版社"_s,
+                                  10.0 + r % 90 + 0.5,
+                                  QDate(2020, 1, 1).addDays(r % 1500).startOfDay(),
+                                  1 + r % 3,
+                                  u"备注"_s};
         set.Append();
         for (int c = 0; c < row.size(); ++c)
             set.SetValue(c, row.at(c));
@@ -74,8 +80,8 @@ void writeSources(const QString& folder, int rows)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, folder);
         convert.setProcessEnvironment(env);
-        convert.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"xls"_s, u"--outdir"_s, folder,
-                                    folder + u"/books.xlsx"_s});
+        convert.start(u"soffice"_s,
+                      {u"--headless"_s, u"--convert-to"_s, u"xls"_s, u"--outdir"_s, folder, folder + u"/books.xlsx"_s});
         convert.waitForFinished(300000);
     }
 }
@@ -132,7 +138,7 @@ void measure(const QString& label, const QString& file, int runs)
                        u"QtyOff, QtyLoan, TimesLoan, Id) values(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"_s);
         QSqlQuery(db).exec(u"begin immediate"_s);
         const TLwDataSet* preview = importer.Preview();
-        const QStringList fields = {u"Code"_s, u"Name"_s, u"Author"_s, u"ISBN"_s, u"Publisher"_s,
+        const QStringList fields = {u"Code"_s,  u"Name"_s,    u"Author"_s, u"ISBN"_s, u"Publisher"_s,
                                     u"Price"_s, u"Getdate"_s, u"QtyLib"_s, u"Notes"_s};
         QList<int> at;
         for (const QString& field : fields)
@@ -156,10 +162,11 @@ void measure(const QString& label, const QString& file, int runs)
         QSqlQuery(db).exec(u"commit"_s);
         directs << timer.nsecsElapsed() / 1e6;
     }
-    std::fprintf(Bench::Out(),
-                 "  %-10s %6d rows   read into the preview %8.1f ms   saved %8.1f ms   directly %8.1f ms   ratio %5.2f\n",
-                 qPrintable(label), rows, median(reads), median(saves), median(directs),
-                 median(directs) > 0 ? median(saves) / median(directs) : 0.0);
+    std::fprintf(
+        Bench::Out(),
+        "  %-10s %6d rows   read into the preview %8.1f ms   saved %8.1f ms   directly %8.1f ms   ratio %5.2f\n",
+        qPrintable(label), rows, median(reads), median(saves), median(directs),
+        median(directs) > 0 ? median(saves) / median(directs) : 0.0);
     std::fflush(Bench::Out());
     // reading a file has no engine side to compare with
     Bench::Figure(u"read %1 into the preview"_s.arg(label), u"none"_s, median(reads), -1, rows);
@@ -174,8 +181,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"5"_s});
     parser.addOption({u"rows"_s, u"Rows per file."_s, u"N"_s, u"10000"_s});
-    parser.addOption({u"memory-rows"_s, u"Rows of the workbook whose memory is measured (0: none)."_s, u"N"_s,
-                      u"50000"_s});
+    parser.addOption(
+        {u"memory-rows"_s, u"Rows of the workbook whose memory is measured (0: none)."_s, u"N"_s, u"50000"_s});
     Bench::AddJsonOption(parser);
     parser.process(app);
     Bench::Setup(parser, u"bench_import"_s);

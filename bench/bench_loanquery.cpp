@@ -360,8 +360,9 @@ int main(int argc, char** argv)
     parser.addOption({u"books"_s, u"Books in the library."_s, u"N"_s, u"100000"_s});
     parser.addOption({u"readers"_s, u"Readers."_s, u"N"_s, u"20000"_s});
     parser.addOption({u"loans"_s, u"Loans."_s, u"N"_s, u"500000"_s});
-    parser.addOption({u"mix"_s, u"Loans out and overdue: realistic (about 2% overdue) or heavy (10% out, nearly all "
-                                u"overdue)."_s,
+    parser.addOption({u"mix"_s,
+                      u"Loans out and overdue: realistic (about 2% overdue) or heavy (10% out, nearly all "
+                      u"overdue)."_s,
                       u"MIX"_s, u"realistic"_s});
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"7"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});

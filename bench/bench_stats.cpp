@@ -192,8 +192,7 @@ void fill()
         }
     }
     insertAll(u"insert into charges(Id, Chardate, Charfund, ReaderId, Charman) values(?, ?, 50, ?, 'sa')"_s,
-              std::max(1, kLoans / 25),
-              [&](int i) {
+              std::max(1, kLoans / 25), [&](int i) {
                   return QVariantList{i, stamp(kNow.date().addDays(-int(random.bounded(730)))),
                                       1 + int(random.bounded(kReaders))};
               });
@@ -277,8 +276,8 @@ void compare(const QString& what, const std::function<int()>& ours, const TDirec
     }
     int directRows = 0;
     const double plain = measure(runs, [&] { directRows = direct.run(prepared); });
-    std::fprintf(Bench::Out(), "  %-26s %7d rows %9.1f ms   directly %9.1f ms   ratio %5.2f  %s\n", qPrintable(what), rows,
-                 mine, plain, plain > 0 ? mine / plain : 0.0,
+    std::fprintf(Bench::Out(), "  %-26s %7d rows %9.1f ms   directly %9.1f ms   ratio %5.2f  %s\n", qPrintable(what),
+                 rows, mine, plain, plain > 0 ? mine / plain : 0.0,
                  target > 0 ? (mine <= target ? "within target" : "OVER TARGET") : "");
     std::fflush(Bench::Out());
     Bench::Figure(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), mine, plain, rows);
@@ -386,8 +385,8 @@ void today(int runs, double target)
 
 void runEngine(const QString& label, int runs, bool needsFill)
 {
-    std::fprintf(Bench::Out(), "%s: %d books, %d journals, %d readers, %d loans; median of %d runs\n", qPrintable(label), kBooks,
-                kJournals, kReaders, kLoans, runs);
+    std::fprintf(Bench::Out(), "%s: %d books, %d journals, %d readers, %d loans; median of %d runs\n",
+                 qPrintable(label), kBooks, kJournals, kReaders, kLoans, runs);
     if (needsFill) {
         QElapsedTimer timer;
         timer.start();

@@ -86,8 +86,9 @@ void fill()
         kinds.addBindValue(u"类别%1"_s.arg(id));
         must(kinds);
     }
-    QSqlQuery readers = prepared(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, "
-                                 u"Deposit, Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s);
+    QSqlQuery readers =
+        prepared(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, "
+                 u"Deposit, Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s);
     for (int id = 1; id <= kReaders; ++id) {
         readers.addBindValue(id);
         readers.addBindValue(u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')));
@@ -166,7 +167,8 @@ void fill()
         must(offs);
     }
     db.commit();
-    std::fprintf(Bench::Out(), "  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId, qlonglong(g_openLoans.size()));
+    std::fprintf(Bench::Out(), "  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId,
+                 qlonglong(g_openLoans.size()));
     for (const QString& table : {u"loans"_s, u"books"_s, u"readers"_s, u"writeoffs"_s, u"fines"_s})
         Database().Execute(u"analyze "_s + table);
 }
@@ -193,14 +195,16 @@ public:
         : m_pg(Database().Engine() == TEngine::PostgreSQL),
           m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
                       : QSqlQuery(Database().Connection())),
-          m_loan(prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
-                          u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
+          m_loan(
+              prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
+                       u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
           m_maxOff(prepared(u"select max(Id) from writeoffs"_s)),
           m_insertOff(prepared(u"insert into writeoffs(Offdate, Offman, BookId, JourId, LoanId, Reason, Id)values("
                                u":Offdate, :Offman, :BookId, :JourId, :LoanId, :Reason, :Id)"_s)),
           m_maxFine(prepared(u"select max(Id) from fines"_s)),
-          m_insertFine(prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
-                                u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
+          m_insertFine(
+              prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
+                       u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
           m_deposit(prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
           m_balance(prepared(u"select Deposit from readers where Id=:Id"_s)),
           m_bookOff(prepared(u"update books set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id and QtyLoan>0"_s)),
@@ -287,10 +291,7 @@ public:
     }
 
 private:
-    void begin()
-    {
-        QSqlQuery(Database().Connection()).exec(m_pg ? u"begin"_s : u"begin immediate"_s);
-    }
+    void begin() { QSqlQuery(Database().Connection()).exec(m_pg ? u"begin"_s : u"begin immediate"_s); }
     void lock(const QString& table)
     {
         if (!m_pg)
@@ -365,8 +366,8 @@ void compareSteps(int runs)
 }
 
 // A search of a query set against its own statement and values run directly, every column read.
-void compareList(const QString& what, TQuerySet& set, const std::function<void()>& search,
-                 const TDBParameters& params, int runs)
+void compareList(const QString& what, TQuerySet& set, const std::function<void()>& search, const TDBParameters& params,
+                 int runs)
 {
     QList<double> ours, direct;
     int rows = 0, directRows = 0;
@@ -404,7 +405,7 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
 void runEngine(const QString& label, int runs)
 {
     std::fprintf(Bench::Out(), "%s: %d books, %d readers, %d loans, %d fines, %d write-offs; median of %d runs\n",
-                qPrintable(label), kBooks, kReaders, kLoans, kFines, kWriteoffs, runs);
+                 qPrintable(label), kBooks, kReaders, kLoans, kFines, kWriteoffs, runs);
     g_openLoans.clear();
     QElapsedTimer timer;
     timer.start();
@@ -418,10 +419,12 @@ void runEngine(const QString& label, int runs)
     TSearchText fineParams;
     for (int part = 0; part < 4; ++part)
         fines.Where()->Conditions(fineParams);
-    compareList(u"fine window: unpaid fines"_s, fines, [&] { fines.Search(); }, fineParams.Params, runs);
+    compareList(
+        u"fine window: unpaid fines"_s, fines, [&] { fines.Search(); }, fineParams.Params, runs);
 
     TBookOffQuery offs;
-    compareList(u"book write-offs, no condition"_s, offs, [&] { offs.Search(); }, {}, runs);
+    compareList(
+        u"book write-offs, no condition"_s, offs, [&] { offs.Search(); }, {}, runs);
 }
 
 } // namespace
@@ -454,8 +457,8 @@ int main(int argc, char** argv)
     {
         QTemporaryDir folder;
         QString error;
-        if (!TSchema::CreateDatabase(Database(), u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)),
-                                     &error))
+        if (!TSchema::CreateDatabase(Database(),
+                                     u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)), &error))
             qFatal("sqlite: %s", qPrintable(error));
         runEngine(u"SQLite"_s, runs);
         Database().Release();

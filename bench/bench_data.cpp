@@ -3,9 +3,11 @@
 // set beside the same work done on the engine directly through QSqlQuery, so a noisy machine still
 // shows what our layer costs.
 //
-//   bench_data [--rows N] [--runs N] [--pg]
-//   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
+//   bench_data [--rows N] [--runs N] [--pg] [--json]
+//   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
+//   afterwards).
 
+#include "BenchOut.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/LocalTime.h"
@@ -127,11 +129,9 @@ void fill(const QString& table, int rows)
     db.commit();
 }
 
-double median(QList<double> values)
+double median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    return Bench::Median(values);
 }
 
 // Median milliseconds of `runs` runs of `work`.
@@ -147,16 +147,23 @@ double measure(int runs, const std::function<void()>& work)
     return median(times);
 }
 
-void report(const QString& what, double ours, double direct, const QString& extra = QString())
+QString engineName()
 {
-    std::printf("  %-44s %10.1f ms   engine directly %10.1f ms   ratio %5.2f%s\n", qPrintable(what), ours, direct,
-                direct > 0 ? ours / direct : 0.0, qPrintable(extra));
-    std::fflush(stdout);
+    return Bench::EngineName(Database().Engine() == TEngine::PostgreSQL);
+}
+
+void report(const QString& what, double ours, double direct, int rows, const QString& extra = QString())
+{
+    std::fprintf(Bench::Out(), "  %-44s %10.1f ms   engine directly %10.1f ms   ratio %5.2f%s\n", qPrintable(what),
+                 ours, direct, direct > 0 ? ours / direct : 0.0, qPrintable(extra));
+    std::fflush(Bench::Out());
+    Bench::Figure(what, engineName(), ours, direct, rows);
 }
 
 void runEngine(const QString& label, int rows, int runs)
 {
-    std::printf("%s, %d rows of %d columns, median of %d runs\n", qPrintable(label), rows, kColumns, runs);
+    std::fprintf(Bench::Out(), "%s, %d rows of %d columns, median of %d runs\n", qPrintable(label), rows, kColumns,
+                 runs);
     const QString table = u"benchrows"_s;
     fill(table, rows);
     const QString select = u"select %1 from %2 order by Id"_s.arg(columnList(), table);
@@ -166,22 +173,22 @@ void runEngine(const QString& label, int rows, int runs)
         set.AddField(typeOf(c), columnName(c), typeOf(c) == TFieldType::WideString ? 50 : -1, true, columnName(c));
     int opened = 0;
     const double openOurs = measure(runs, [&] { opened = set.Open(select); });
+    QSqlQuery direct(Database().Connection());
+    Bench::SetReadMode(direct, Database().Engine() == TEngine::PostgreSQL);
+    if (!direct.prepare(select))
+        qFatal("prepare: %s", qPrintable(direct.lastError().text()));
+    QList<QVariantList> kept;
+    int directRows = 0;
     const double openDirect = measure(runs, [&] {
-        QSqlQuery query(Database().Connection());
-        query.setForwardOnly(true);
-        query.exec(select);
-        QList<QVariantList> copy;
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(kColumns);
-            for (int c = 0; c < kColumns; ++c)
-                values.append(query.value(c));
-            copy.append(std::move(values));
-        }
+        if (!direct.exec())
+            qFatal("select: %s", qPrintable(direct.lastError().text()));
+        directRows = Bench::KeepAll(direct, kept);
     });
-    if (opened != rows)
-        qFatal("open read %d rows, expected %d", opened, rows);
-    report(u"open %1 rows into TQuerySet"_s.arg(rows), openOurs, openDirect);
+    kept.clear();
+    direct.finish();
+    if (opened != rows || directRows != rows)
+        qFatal("open read %d rows, directly %d, expected %d", opened, directRows, rows);
+    report(u"open rows into TQuerySet"_s, openOurs, openDirect, rows);
 
     // Keys spread over the whole set, so a scan pays for its position.
     QList<int> keys;
@@ -192,8 +199,9 @@ void runEngine(const QString& label, int rows, int runs)
             if (!set.DataSet()->Locate(u"Id"_s, key))
                 qFatal("locate %d failed", key);
     });
-    std::printf("  %-44s %10.3f ms each\n", qPrintable(u"Locate by key (%1 random keys)"_s.arg(kLocates)),
-                locate / kLocates);
+    std::fprintf(Bench::Out(), "  %-44s %10.3f ms each\n",
+                 qPrintable(u"Locate by key (%1 random keys)"_s.arg(kLocates)), locate / kLocates);
+    Bench::Figure(u"Locate by key, one of %1"_s.arg(kLocates), engineName(), locate / kLocates, -1, rows);
     set.Close();
 
     const QString target = u"benchinserts"_s;
@@ -220,7 +228,7 @@ void runEngine(const QString& label, int rows, int runs)
         }
         db.commit();
     });
-    report(u"%1 inserts via ExecSQL, one transaction"_s.arg(kInserts), insertOurs, insertDirect,
+    report(u"%1 inserts via ExecSQL, one transaction"_s.arg(kInserts), insertOurs, insertDirect, kInserts,
            u"   (%1 rows/s)"_s.arg(qRound(kInserts / (insertOurs / 1000.0))));
 
     Database().Execute(u"drop table if exists "_s + table);
@@ -238,14 +246,17 @@ int main(int argc, char* argv[])
     parser.addOption({u"rows"_s, u"rows in the table"_s, u"n"_s, u"100000"_s});
     parser.addOption({u"runs"_s, u"runs per figure"_s, u"n"_s, u"5"_s});
     parser.addOption({u"pg"_s, u"also measure the server in QUORIN_TEST_PG"_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_data"_s);
     const int rows = qMax(1, parser.value(u"rows"_s).toInt());
     const int runs = qMax(1, parser.value(u"runs"_s).toInt());
 
     try {
         QTemporaryDir folder;
         QString error;
-        if (!Database().TryConnect(u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)), &error, true))
+        if (!Database().TryConnect(u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)), &error,
+                                   true))
             qFatal("SQLite: %s", qPrintable(error));
         runEngine(u"SQLite"_s, rows, runs);
         Database().Release();
@@ -256,7 +267,12 @@ int main(int argc, char* argv[])
                 qFatal("--pg needs QUORIN_TEST_PG");
             if (!Database().TryConnect(server, &error))
                 qFatal("PostgreSQL: %s", qPrintable(error));
+            // a schema of its own, so a run never meets another's tables
+            const QString schema = u"bench_data_%1"_s.arg(QCoreApplication::applicationPid());
+            Database().Execute(u"create schema "_s + schema);
+            Database().Execute(u"set search_path to "_s + schema);
             runEngine(u"PostgreSQL"_s, rows, runs);
+            Database().Execute(u"drop schema "_s + schema + u" cascade"_s);
             Database().Release();
         }
     } catch (const EDatabaseError& e) {

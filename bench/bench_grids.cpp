@@ -1,10 +1,13 @@
 // Grid and export figures on a 100,000-row list of books: showing it in the list grid, sorting it
 // by one column through the grid's data set, and exporting it to CSV and to .xlsx. Each figure is
-// the median of several runs, set beside the same work done directly (a sort of the bare values,
-// the same CSV text written with QFile, the same cells written with libxlsxwriter), so a noisy
-// machine still shows what the grid and the writers cost.
+// the median of several runs, set beside the same work done directly (a sort of the bare values;
+// every cell's value read from the set, turned into the same text and written with QFile or with
+// libxlsxwriter, all inside the timing), so a noisy machine still shows what the grid and the
+// writers cost.
 //
-//   bench_grids [--rows N] [--runs N]
+//   bench_grids [--rows N] [--runs N] [--json]
+
+#include "BenchOut.h"
 
 #include "data/sets/LwDataSet.h"
 #include "grids/export/DataWriter.h"
@@ -79,11 +82,24 @@ std::unique_ptr<TLwDataSet> makeBooks(int rows)
     return set;
 }
 
-double median(QList<double> values)
+// A cell's export text made with plain Qt conversions: numbers as they are, whole dates without a
+// time. The direct writers make it inside their timing, as the export does.
+QString plainText(TFieldType type, const QVariant& value)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (type) {
+    case TFieldType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    case TFieldType::Integer:
+        return QString::number(value.toLongLong());
+    case TFieldType::DateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.toString(moment.time() == QTime(0, 0) ? u"yyyy-MM-dd"_s : u"yyyy-MM-dd hh:mm:ss"_s);
+    }
+    default:
+        return value.toString();
+    }
 }
 
 // Median milliseconds of `runs` runs of `work`, each after `prepare` (not timed).
@@ -98,17 +114,19 @@ double measure(int runs, const std::function<void()>& work, const std::function<
         work();
         times.append(double(timer.nsecsElapsed()) / 1e6);
     }
-    return median(times);
+    return Bench::Median(times);
 }
 
-void report(const QString& what, double ours, double direct, const QString& target)
+void report(const QString& what, double ours, double direct, const QString& target, int rows)
 {
     if (direct > 0)
-        std::printf("  %-36s %9.1f ms   directly %9.1f ms   ratio %5.2f   target %s\n", qPrintable(what), ours, direct,
-                    ours / direct, qPrintable(target));
+        std::fprintf(Bench::Out(), "  %-36s %9.1f ms   directly %9.1f ms   ratio %5.2f   target %s\n", qPrintable(what),
+                     ours, direct, ours / direct, qPrintable(target));
     else
-        std::printf("  %-36s %9.1f ms   %37s target %s\n", qPrintable(what), ours, "", qPrintable(target));
-    std::fflush(stdout);
+        std::fprintf(Bench::Out(), "  %-36s %9.1f ms   %37s target %s\n", qPrintable(what), ours, "",
+                     qPrintable(target));
+    std::fflush(Bench::Out());
+    Bench::Figure(what, u"none"_s, ours, direct > 0 ? direct : -1, rows);
 }
 
 // Draws whatever the grid shows now, as the next paint would.
@@ -129,11 +147,14 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addOption({u"rows"_s, u"rows in the list"_s, u"n"_s, u"100000"_s});
     parser.addOption({u"runs"_s, u"runs per figure"_s, u"n"_s, u"5"_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_grids"_s);
     const int rows = std::max(1, parser.value(u"rows"_s).toInt());
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
 
-    std::printf("Grid and export, %d rows of %d columns, median of %d runs\n", rows, int(kColumns.size()), runs);
+    std::fprintf(Bench::Out(), "Grid and export, %d rows of %d columns, median of %d runs\n", rows,
+                 int(kColumns.size()), runs);
     auto set = makeBooks(rows);
     const int title = set->FieldIndex(u"Name"_s);
 
@@ -150,7 +171,7 @@ int main(int argc, char* argv[])
             grid.SetDataSet(nullptr);
             paint(grid);
         });
-    report(u"set %1 rows into the grid"_s.arg(rows), show, 0, u"-"_s);
+    report(u"set rows into the grid"_s, show, 0, u"-"_s, rows);
 
     // Sorting by the title: the data set reorders, the grid resets and paints the new first page.
     const double sort = measure(
@@ -172,7 +193,7 @@ int main(int argc, char* argv[])
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return titles.at(a).compare(titles.at(b), Qt::CaseInsensitive) < 0; });
     });
-    report(u"sort by one text column"_s, sort, sortDirect, u"< 300 ms"_s);
+    report(u"sort by one text column"_s, sort, sortDirect, u"< 300 ms"_s, rows);
     const double sortPrice = measure(
         runs,
         [&] {
@@ -180,20 +201,27 @@ int main(int argc, char* argv[])
             paint(grid);
         },
         [&] { set->SetSort(QString()); });
-    report(u"sort by one number column"_s, sortPrice, 0, u"< 300 ms"_s);
+    report(u"sort by one number column"_s, sortPrice, 0, u"< 300 ms"_s, rows);
     set->SetSort(u"Name"_s);
 
     QTemporaryDir folder;
     const RExportColumns columns = grid.VisibleExportColumns();
-    // The cells as text, made once, for the direct writers.
-    QList<QStringList> cells;
-    cells.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
+    // The direct writers make the same text as the export: checked once here, outside the timing.
+    QList<TFieldType> types;
+    for (const RExportColumn& column : columns)
+        types.append(set->Field(column.Field).Type);
+    for (int row = 0; row < rows; ++row)
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            if (plainText(types.at(c), set->CellValue(row, columns.at(c).Field)) !=
+                TDataWriter::ValueText(*set, row, columns.at(c).Field))
+                qFatal("row %d column %lld: the direct text differs from the export's", row, qlonglong(c));
+    const auto lineOf = [&](int row) {
         QStringList line;
-        for (const RExportColumn& column : columns)
-            line.append(TDataWriter::ValueText(*set, row, column.Field));
-        cells.append(line);
-    }
+        line.reserve(columns.size());
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            line.append(plainText(types.at(c), set->CellValue(row, columns.at(c).Field)));
+        return line;
+    };
 
     const QString csv = folder.filePath(u"books.csv"_s);
     const double csvOurs = measure(runs, [&] {
@@ -206,8 +234,8 @@ int main(int argc, char* argv[])
         if (!file.open(QIODevice::WriteOnly))
             qFatal("csv direct");
         QByteArray block;
-        for (const QStringList& line : std::as_const(cells)) {
-            block += line.join(u',').toUtf8();
+        for (int row = 0; row < rows; ++row) {
+            block += lineOf(row).join(u',').toUtf8();
             block += ",\r\n";
             if (block.size() > 256 * 1024) {
                 file.write(block);
@@ -216,7 +244,7 @@ int main(int argc, char* argv[])
         }
         file.write(block);
     });
-    report(u"export to CSV"_s, csvOurs, csvDirect, u"< 1 s"_s);
+    report(u"export to CSV"_s, csvOurs, csvDirect, u"< 1 s"_s, rows);
 
     const QString xlsx = folder.filePath(u"books.xlsx"_s);
     const double xlsxOurs = measure(runs, [&] {
@@ -224,14 +252,6 @@ int main(int argc, char* argv[])
         if (!TDataWriter::WriteFile(TExportFormat::Excel, xlsx, *set, columns, &error))
             qFatal("xlsx: %s", qPrintable(error));
     });
-    QList<QList<QByteArray>> utf8;
-    utf8.reserve(rows);
-    for (const QStringList& line : std::as_const(cells)) {
-        QList<QByteArray> encoded;
-        for (const QString& cell : line)
-            encoded.append(cell.toUtf8());
-        utf8.append(encoded);
-    }
     const QByteArray direct = QFile::encodeName(folder.filePath(u"direct.xlsx"_s));
     const double xlsxDirect = measure(runs, [&] {
         // the same options the export takes for a set this large
@@ -243,13 +263,15 @@ int main(int argc, char* argv[])
         lxw_format* text = workbook_add_format(workbook);
         format_set_num_format(text, "@");
         worksheet_set_column(sheet, 0, lxw_col_t(columns.size() - 1), LXW_DEF_COL_WIDTH, text);
-        for (int row = 0; row < utf8.size(); ++row)
-            for (int c = 0; c < utf8.at(row).size(); ++c)
-                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(c), utf8.at(row).at(c).constData(), text);
+        for (int row = 0; row < rows; ++row) {
+            const QStringList line = lineOf(row);
+            for (qsizetype c = 0; c < line.size(); ++c)
+                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(c), line.at(c).toUtf8().constData(), text);
+        }
         workbook_close(workbook);
     });
-    report(u"export to .xlsx"_s, xlsxOurs, xlsxDirect, u"< 3 s"_s);
-    std::printf("  (files: CSV %.1f MB, .xlsx %.1f MB)\n", double(QFile(csv).size()) / 1e6,
-                double(QFile(xlsx).size()) / 1e6);
+    report(u"export to .xlsx"_s, xlsxOurs, xlsxDirect, u"< 3 s"_s, rows);
+    std::fprintf(Bench::Out(), "  (files: CSV %.1f MB, .xlsx %.1f MB)\n", double(QFile(csv).size()) / 1e6,
+                 double(QFile(xlsx).size()) / 1e6);
     return 0;
 }

@@ -2,13 +2,14 @@
 // subclasses each, so a top class holds about 10,000 titles): the exact code search, the search of
 // one class with its subclasses into the grid, and the keyword search over every title. Each figure
 // is the median of several runs and is set beside the same statement with the same bound values run
-// on the engine directly through QSqlQuery (every value read), so the ratio shows what the set, its
-// model and the grid add.
+// on the engine directly through a QSqlQuery prepared once (every value of every row read and kept),
+// so the ratio shows what the set, its model and the grid add.
 //
-//   bench_holdings [--books N] [--runs N] [--pg]
+//   bench_holdings [--books N] [--runs N] [--pg] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
 //   afterwards).
 
+#include "BenchOut.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/LocalTime.h"
@@ -37,11 +38,9 @@ constexpr int kSubclasses = 49;
 const QStringList kWords{u"图书"_s, u"历史"_s, u"文学"_s, u"数学"_s, u"物理"_s, u"化学"_s, u"哲学"_s,
                          u"经济"_s, u"地理"_s, u"艺术"_s, u"音乐"_s, u"教育"_s, u"法律"_s, u"医学"_s};
 
-double median(QList<double> values)
+double median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    return Bench::Median(values);
 }
 
 double measure(int runs, const std::function<void()>& work)
@@ -113,27 +112,14 @@ void fill(int books)
     Database().Execute(Database().Engine() == TEngine::SQLite ? u"analyze"_s : u"analyze books; analyze catalogs"_s);
 }
 
-// The statement and values TBookSet::Search runs, on the engine directly; returns the rows read.
-int direct(const QString& sql, const TDBParameters& params)
+// The statement and values TBookSet::Search runs, on the engine directly through `query` (prepared
+// once); returns the rows read.
+int direct(QSqlQuery& query, const TDBParameters& params, QList<QVariantList>& kept)
 {
-    QSqlQuery query(Database().Connection());
-    query.setForwardOnly(true);
-    query.prepare(sql);
     for (const TDBParameter& p : params)
         query.bindValue(u":"_s + p.Name, Database().ToDb(p.Value));
     exec(query);
-    int rows = 0;
-    const int columns = query.record().count();
-    QList<QVariantList> copy;
-    while (query.next()) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            values.append(query.value(c));
-        copy.append(std::move(values));
-        ++rows;
-    }
-    return rows;
+    return Bench::KeepAll(query, kept);
 }
 
 void bench(const QString& what, TBookSet& set, int runs, const std::function<void(TBookWhere&)>& conditions)
@@ -141,9 +127,6 @@ void bench(const QString& what, TBookSet& set, int runs, const std::function<voi
     set.Where()->Clear();
     conditions(*set.Where());
     const TSearchText search = set.Where()->Build();
-    const QString sql = u"select b.*, a.Mark as CataMark, a.Name as CataName from (books b left join catalogs a on "
-                        u"a.Id=b.CataId) "_s +
-                        search.Where;
     QList<TDBParameter> named;
     for (const TDBParameter& p : search.Params) {
         QString name = p.Name;
@@ -156,20 +139,28 @@ void bench(const QString& what, TBookSet& set, int runs, const std::function<voi
         set.Search();
         ours = set.DataSet()->RecordCount();
     });
+    // the statement the set ran
+    const QString sql = set.SqlText();
     int theirs = 0;
-    const double directMs = measure(runs, [&] { theirs = direct(sql, named); });
+    QSqlQuery query(Database().Connection());
+    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
+    if (!query.prepare(sql))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QList<QVariantList> kept;
+    const double directMs = measure(runs, [&] { theirs = direct(query, named, kept); });
     if (ours != theirs)
         qFatal("%s: %d rows through the set, %d directly", qPrintable(what), ours, theirs);
-    std::printf("  %-34s %7d rows %9.2f ms   engine directly %9.2f ms   ratio %5.2f\n", qPrintable(what), ours, oursMs,
-                directMs, directMs > 0 ? oursMs / directMs : 0.0);
-    std::fflush(stdout);
+    std::fprintf(Bench::Out(), "  %-34s %7d rows %9.2f ms   engine directly %9.2f ms   ratio %5.2f\n", qPrintable(what),
+                 ours, oursMs, directMs, directMs > 0 ? oursMs / directMs : 0.0);
+    std::fflush(Bench::Out());
+    Bench::Figure(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), oursMs, directMs, ours);
 }
 
 void runEngine(const QString& label, int books, int runs)
 {
-    std::printf("%s, %d books in %d classes, median of %d runs\n", qPrintable(label), books,
-                kTopClasses * (kSubclasses + 1), runs);
-    std::fflush(stdout);
+    std::fprintf(Bench::Out(), "%s, %d books in %d classes, median of %d runs\n", qPrintable(label), books,
+                 kTopClasses * (kSubclasses + 1), runs);
+    std::fflush(Bench::Out());
     fill(books);
     TBookSet set;
     // the rows go into a grid as in the list window, so the model's cost is in the figure
@@ -201,7 +192,9 @@ int main(int argc, char* argv[])
     parser.addOption({u"books"_s, u"titles in the table"_s, u"n"_s, u"100000"_s});
     parser.addOption({u"runs"_s, u"runs per figure"_s, u"n"_s, u"7"_s});
     parser.addOption({u"pg"_s, u"also measure the server in QUORIN_TEST_PG"_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_holdings"_s);
     const int books = qMax(1000, parser.value(u"books"_s).toInt());
     const int runs = qMax(1, parser.value(u"runs"_s).toInt());
     try {

@@ -2,8 +2,11 @@
 // template, the first pass (layout and page count), the first page on the screen, the whole PDF, and
 // how far the process's peak memory grows meanwhile. Each time is the median of several runs.
 //
-//   bench_reports [--runs N] [--rows N] [--pdf path]
+// There is no engine to set these beside: bench/run shows them without a direct figure.
+//
+//   bench_reports [--runs N] [--rows N] [--pdf path] [--json]
 
+#include "BenchOut.h"
 #include "data/Clock.h"
 #include "data/sets/LwDataSet.h"
 #include "reports/engine/ReportData.h"
@@ -117,7 +120,9 @@ int main(int argc, char* argv[])
     parser.addOption({u"runs"_s, u"runs per figure"_s, u"n"_s, u"5"_s});
     parser.addOption({u"rows"_s, u"rows of the book list"_s, u"n"_s, u"10000"_s});
     parser.addOption({u"pdf"_s, u"also keep the PDF at this path"_s, u"path"_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_reports"_s);
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     const int rows = std::max(1, parser.value(u"rows"_s).toInt());
     Clock::SetFixed(QDateTime(QDate(2024, 6, 28), QTime(10, 30)));
@@ -165,11 +170,16 @@ int main(int argc, char* argv[])
         }
     }
     const double growth = peakMb() - baseline;
-    std::printf("book list of %d rows: %d pages\n", rows, pages);
-    std::printf("built-in list template      %9.2f ms\n", median(makeTimes));
-    std::printf("first pass (layout, pages)  %9.2f ms\n", median(layoutTimes));
-    std::printf("first page on the screen    %9.2f ms\n", median(firstPageTimes));
-    std::printf("whole PDF (%6.1f MB)       %9.2f ms\n", pdfBytes / 1048576.0, median(pdfTimes));
-    std::printf("peak memory growth          %9.1f MB\n", growth);
+    FILE* out = Bench::Out();
+    std::fprintf(out, "book list of %d rows: %d pages\n", rows, pages);
+    std::fprintf(out, "built-in list template      %9.2f ms\n", median(makeTimes));
+    std::fprintf(out, "first pass (layout, pages)  %9.2f ms\n", median(layoutTimes));
+    std::fprintf(out, "first page on the screen    %9.2f ms\n", median(firstPageTimes));
+    std::fprintf(out, "whole PDF (%6.1f MB)       %9.2f ms\n", pdfBytes / 1048576.0, median(pdfTimes));
+    std::fprintf(out, "peak memory growth          %9.1f MB\n", growth);
+    Bench::Figure(u"built-in list template"_s, u"none"_s, median(makeTimes), -1, rows);
+    Bench::Figure(u"first pass (layout, pages)"_s, u"none"_s, median(layoutTimes), -1, rows);
+    Bench::Figure(u"first page on the screen"_s, u"none"_s, median(firstPageTimes), -1, rows);
+    Bench::Figure(u"whole PDF"_s, u"none"_s, median(pdfTimes), -1, rows);
     return 0;
 }

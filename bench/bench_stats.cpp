@@ -3,8 +3,12 @@
 // beside the same statements with the same values run on the engine directly through QSqlQuery
 // (prepared once, every column of every row read), so the ratio shows what our classes add.
 //
-//   bench_stats [--runs N] [--pg] [--plan] [--file FILE]
+// Smaller libraries keep the proportions: a journal for every ten books, a top-up for every 25 loans.
+//
+//   bench_stats [--books N] [--readers N] [--loans N] [--runs N] [--pg] [--plan] [--file FILE] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG; --plan prints each statement's plan.
+
+#include "BenchOut.h"
 
 #include "circulation/queries/LoanQuery.h"
 #include "circulation/writeoffs/WriteoffQuery.h"
@@ -30,15 +34,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBooks = 100000;
-constexpr int kJournals = 10000;
-constexpr int kReaders = 20000;
-constexpr int kLoans = 500000;
+int kBooks = 100000;
+int kJournals = 10000;
+int kReaders = 20000;
+int kLoans = 500000;
 const QDateTime kNow(QDate(2024, 6, 28), QTime(10, 30));
 bool g_plan = false;
 
@@ -186,8 +191,8 @@ void fill()
             must(fines);
         }
     }
-    insertAll(u"insert into charges(Id, Chardate, Charfund, ReaderId, Charman) values(?, ?, 50, ?, 'sa')"_s, 20000,
-              [&](int i) {
+    insertAll(u"insert into charges(Id, Chardate, Charfund, ReaderId, Charman) values(?, ?, 50, ?, 'sa')"_s,
+              std::max(1, kLoans / 25), [&](int i) {
                   return QVariantList{i, stamp(kNow.date().addDays(-int(random.bounded(730)))),
                                       1 + int(random.bounded(kReaders))};
               });
@@ -197,11 +202,9 @@ void fill()
         Database().Execute(u"analyze "_s + table);
 }
 
-double median(QList<double> values)
+double median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    return Bench::Median(values);
 }
 
 double measure(int runs, const std::function<void()>& work)
@@ -236,7 +239,7 @@ void printPlan(const TSearchText& statement)
             qFatal("explain: %s", qPrintable(plan.lastError().text()));
     }
     while (plan.next())
-        std::printf("      plan: %s\n", qPrintable(plan.value(lite ? 3 : 0).toString()));
+        std::fprintf(Bench::Out(), "      plan: %s\n", qPrintable(plan.value(lite ? 3 : 0).toString()));
 }
 
 // The statements run directly: each prepared once, then executed and read whole on every run.
@@ -253,14 +256,7 @@ struct TDirect
                 query.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
             if (!query.exec())
                 qFatal("direct: %s", qPrintable(query.lastError().text()));
-            const int columns = query.record().count();
-            QVariant sink;
-            rows = 0;
-            while (query.next()) {
-                for (int c = 0; c < columns; ++c)
-                    sink = query.value(c);
-                ++rows;
-            }
+            rows = Bench::KeepAll(query);
         }
         return rows;
     }
@@ -273,17 +269,18 @@ void compare(const QString& what, const std::function<int()>& ours, const TDirec
     QList<QSqlQuery> prepared;
     for (const TSearchText& statement : direct.Statements) {
         QSqlQuery query(Database().Connection());
-        query.setForwardOnly(true);
+        Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
         if (!query.prepare(statement.Where))
             qFatal("prepare: %s\n%s", qPrintable(query.lastError().text()), qPrintable(statement.Where));
         prepared.append(query);
     }
     int directRows = 0;
     const double plain = measure(runs, [&] { directRows = direct.run(prepared); });
-    std::printf("  %-26s %7d rows %9.1f ms   directly %9.1f ms   ratio %5.2f  %s\n", qPrintable(what), rows, mine,
-                plain, plain > 0 ? mine / plain : 0.0,
-                target > 0 ? (mine <= target ? "within target" : "OVER TARGET") : "");
-    std::fflush(stdout);
+    std::fprintf(Bench::Out(), "  %-26s %7d rows %9.1f ms   directly %9.1f ms   ratio %5.2f  %s\n", qPrintable(what),
+                 rows, mine, plain, plain > 0 ? mine / plain : 0.0,
+                 target > 0 ? (mine <= target ? "within target" : "OVER TARGET") : "");
+    std::fflush(Bench::Out());
+    Bench::Figure(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), mine, plain, rows);
     for (const TSearchText& statement : direct.Statements)
         printPlan(statement);
 }
@@ -369,11 +366,15 @@ TSearchText statementOf(const TTodayList& list)
 
 void today(int runs, double target)
 {
+    static const char* const names[] = {"BookLoan", "JourLoan",  "BookReturn", "JourReturn", "BookOff",
+                                        "JourOff",  "BookAdd",   "JourAdd",    "ReaderAdd",  "BookOver",
+                                        "JourOver", "BookOver3", "JourOver3",  "FineQuery",  "Charge"};
+    static_assert(std::size(names) == int(TTodayKind::Charge) + 1);
     for (int k = int(TTodayKind::BookLoan); k <= int(TTodayKind::Charge); ++k) {
         TTodayList list{TTodayKind(k)};
         list.Compute(kNow.date());
         compare(
-            u"今日 %1"_s.arg(k),
+            u"今日 %1"_s.arg(QLatin1StringView(names[k])),
             [&] {
                 list.Compute(kNow.date());
                 return list.DataSet()->RecordCount();
@@ -384,20 +385,20 @@ void today(int runs, double target)
 
 void runEngine(const QString& label, int runs, bool needsFill)
 {
-    std::printf("%s: %d books, %d journals, %d readers, %d loans; median of %d runs\n", qPrintable(label), kBooks,
-                kJournals, kReaders, kLoans, runs);
+    std::fprintf(Bench::Out(), "%s: %d books, %d journals, %d readers, %d loans; median of %d runs\n",
+                 qPrintable(label), kBooks, kJournals, kReaders, kLoans, runs);
     if (needsFill) {
         QElapsedTimer timer;
         timer.start();
         fill();
-        std::printf("  (filled in %.1f s)\n", timer.elapsed() / 1000.0);
+        std::fprintf(Bench::Out(), "  (filled in %.1f s)\n", timer.elapsed() / 1000.0);
     }
     const bool lite = Database().Engine() == TEngine::SQLite;
-    std::printf(" rankings%s\n", lite ? " (target 500 ms)" : "");
+    std::fprintf(Bench::Out(), " rankings%s\n", lite ? " (target 500 ms)" : "");
     rankings(runs, lite ? 500 : 0);
-    std::printf(" totals%s\n", lite ? " (target 500 ms)" : "");
+    std::fprintf(Bench::Out(), " totals%s\n", lite ? " (target 500 ms)" : "");
     totals(runs, lite ? 500 : 0);
-    std::printf(" today lists (1 BookLoan .. 15 Charge)%s\n", lite ? " (target 100 ms)" : "");
+    std::fprintf(Bench::Out(), " today lists%s\n", lite ? " (target 100 ms)" : "");
     today(runs, lite ? 100 : 0);
 }
 
@@ -409,12 +410,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addOption({u"books"_s, u"Books in the library."_s, u"N"_s, u"100000"_s});
+    parser.addOption({u"readers"_s, u"Readers."_s, u"N"_s, u"20000"_s});
+    parser.addOption({u"loans"_s, u"Loans."_s, u"N"_s, u"500000"_s});
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"5"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});
     parser.addOption(
         {u"file"_s, u"Keep the SQLite database in FILE; an existing one is measured as it is."_s, u"FILE"_s});
     parser.addOption({u"plan"_s, u"Print the plan of each statement."_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_stats"_s);
+    kBooks = std::max(100, parser.value(u"books"_s).toInt());
+    kJournals = std::max(10, kBooks / 10);
+    kReaders = std::max(100, parser.value(u"readers"_s).toInt());
+    kLoans = std::max(1000, parser.value(u"loans"_s).toInt());
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     g_plan = parser.isSet(u"plan"_s);
     Clock::SetFixed(kNow);

@@ -7,8 +7,13 @@
 // - the fine window's opening list, the unpaid fines;
 // - the book write-off list with no condition.
 //
-//   bench_writeoffs [--runs N] [--pg]
+// Smaller libraries keep the same proportions: a fine for every fifth loan, a write-off for every
+// fiftieth.
+//
+//   bench_writeoffs [--books N] [--readers N] [--loans N] [--runs N] [--pg] [--plan] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
+
+#include "BenchOut.h"
 
 #include "circulation/fines/FineQuery.h"
 #include "circulation/queries/LoanQuery.h"
@@ -36,11 +41,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBooks = 100000;
-constexpr int kReaders = 20000;
-constexpr int kLoans = 500000;
-constexpr int kFines = 100000;
-constexpr int kWriteoffs = 10000;
+int kBooks = 100000;
+int kReaders = 20000;
+int kLoans = 500000;
+int kFines = 100000;
+int kWriteoffs = 10000;
 const QDateTime kNow(QDate(2024, 6, 28), QTime(10, 30));
 constexpr int kIdLockClass = 0x51524E; // the allocation locks the data layer takes on PostgreSQL
 bool g_plan = false;
@@ -59,6 +64,7 @@ QVariant stamp(const QDateTime& moment)
 QSqlQuery prepared(const QString& sql)
 {
     QSqlQuery query(Database().Connection());
+    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
     if (!query.prepare(sql))
         qFatal("prepare %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
     return query;
@@ -80,8 +86,9 @@ void fill()
         kinds.addBindValue(u"类别%1"_s.arg(id));
         must(kinds);
     }
-    QSqlQuery readers = prepared(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, "
-                                 u"Deposit, Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s);
+    QSqlQuery readers =
+        prepared(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, "
+                 u"Deposit, Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s);
     for (int id = 1; id <= kReaders; ++id) {
         readers.addBindValue(id);
         readers.addBindValue(u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')));
@@ -160,23 +167,23 @@ void fill()
         must(offs);
     }
     db.commit();
-    std::printf("  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId, qlonglong(g_openLoans.size()));
+    std::fprintf(Bench::Out(), "  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId,
+                 qlonglong(g_openLoans.size()));
     for (const QString& table : {u"loans"_s, u"books"_s, u"readers"_s, u"writeoffs"_s, u"fines"_s})
         Database().Execute(u"analyze "_s + table);
 }
 
-double median(QList<double> values)
+double median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    return Bench::Median(values);
 }
 
 void report(const QString& what, int rows, double ours, double direct)
 {
-    std::printf("  %-34s %6d rows %9.2f ms   engine directly %9.2f ms   ratio %5.2f\n", qPrintable(what), rows, ours,
-                direct, direct > 0 ? ours / direct : 0.0);
-    std::fflush(stdout);
+    std::fprintf(Bench::Out(), "  %-34s %6d rows %9.2f ms   engine directly %9.2f ms   ratio %5.2f\n", qPrintable(what),
+                 rows, ours, direct, direct > 0 ? ours / direct : 0.0);
+    std::fflush(Bench::Out());
+    Bench::Figure(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), ours, direct, rows);
 }
 
 // The write-off save and the cancel as plain statements, prepared once: the same statements the
@@ -188,14 +195,16 @@ public:
         : m_pg(Database().Engine() == TEngine::PostgreSQL),
           m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
                       : QSqlQuery(Database().Connection())),
-          m_loan(prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
-                          u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
+          m_loan(
+              prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
+                       u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
           m_maxOff(prepared(u"select max(Id) from writeoffs"_s)),
           m_insertOff(prepared(u"insert into writeoffs(Offdate, Offman, BookId, JourId, LoanId, Reason, Id)values("
                                u":Offdate, :Offman, :BookId, :JourId, :LoanId, :Reason, :Id)"_s)),
           m_maxFine(prepared(u"select max(Id) from fines"_s)),
-          m_insertFine(prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
-                                u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
+          m_insertFine(
+              prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
+                       u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
           m_deposit(prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
           m_balance(prepared(u"select Deposit from readers where Id=:Id"_s)),
           m_bookOff(prepared(u"update books set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id and QtyLoan>0"_s)),
@@ -282,10 +291,7 @@ public:
     }
 
 private:
-    void begin()
-    {
-        QSqlQuery(Database().Connection()).exec(m_pg ? u"begin"_s : u"begin immediate"_s);
-    }
+    void begin() { QSqlQuery(Database().Connection()).exec(m_pg ? u"begin"_s : u"begin immediate"_s); }
     void lock(const QString& table)
     {
         if (!m_pg)
@@ -360,11 +366,12 @@ void compareSteps(int runs)
 }
 
 // A search of a query set against its own statement and values run directly, every column read.
-void compareList(const QString& what, TQuerySet& set, const std::function<void()>& search,
-                 const TDBParameters& params, int runs)
+void compareList(const QString& what, TQuerySet& set, const std::function<void()>& search, const TDBParameters& params,
+                 int runs)
 {
     QList<double> ours, direct;
     int rows = 0, directRows = 0;
+    QList<QVariantList> kept;
     search();
     QSqlQuery query = prepared(set.SqlText());
     if (g_plan) {
@@ -374,7 +381,7 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
             plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
         must(plan);
         while (plan.next())
-            std::printf("    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
+            std::fprintf(Bench::Out(), "    plan: %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
     }
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -387,14 +394,7 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
         for (const TDBParameter& param : params)
             query.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
         must(query);
-        const int columns = query.record().count();
-        QVariant sink;
-        directRows = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                sink = query.value(c);
-            ++directRows;
-        }
+        directRows = Bench::KeepAll(query, kept);
         direct << timer.nsecsElapsed() / 1e6;
     }
     if (rows != directRows)
@@ -404,13 +404,13 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
 
 void runEngine(const QString& label, int runs)
 {
-    std::printf("%s: %d books, %d readers, %d loans, %d fines, %d write-offs; median of %d runs\n",
-                qPrintable(label), kBooks, kReaders, kLoans, kFines, kWriteoffs, runs);
+    std::fprintf(Bench::Out(), "%s: %d books, %d readers, %d loans, %d fines, %d write-offs; median of %d runs\n",
+                 qPrintable(label), kBooks, kReaders, kLoans, kFines, kWriteoffs, runs);
     g_openLoans.clear();
     QElapsedTimer timer;
     timer.start();
     fill();
-    std::printf("  (filled in %.1f s)\n", timer.elapsed() / 1000.0);
+    std::fprintf(Bench::Out(), "  (filled in %.1f s)\n", timer.elapsed() / 1000.0);
 
     compareSteps(runs);
 
@@ -419,10 +419,12 @@ void runEngine(const QString& label, int runs)
     TSearchText fineParams;
     for (int part = 0; part < 4; ++part)
         fines.Where()->Conditions(fineParams);
-    compareList(u"fine window: unpaid fines"_s, fines, [&] { fines.Search(); }, fineParams.Params, runs);
+    compareList(
+        u"fine window: unpaid fines"_s, fines, [&] { fines.Search(); }, fineParams.Params, runs);
 
     TBookOffQuery offs;
-    compareList(u"book write-offs, no condition"_s, offs, [&] { offs.Search(); }, {}, runs);
+    compareList(
+        u"book write-offs, no condition"_s, offs, [&] { offs.Search(); }, {}, runs);
 }
 
 } // namespace
@@ -433,10 +435,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addOption({u"books"_s, u"Books in the library."_s, u"N"_s, u"100000"_s});
+    parser.addOption({u"readers"_s, u"Readers."_s, u"N"_s, u"20000"_s});
+    parser.addOption({u"loans"_s, u"Loans."_s, u"N"_s, u"500000"_s});
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"9"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});
     parser.addOption({u"plan"_s, u"Print the plan of each list's statement."_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_writeoffs"_s);
+    kBooks = std::max(100, parser.value(u"books"_s).toInt());
+    kReaders = std::max(100, parser.value(u"readers"_s).toInt());
+    kLoans = std::max(1000, parser.value(u"loans"_s).toInt());
+    kFines = kLoans / 5;
+    kWriteoffs = kLoans / 50;
     g_plan = parser.isSet(u"plan"_s);
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     Clock::SetFixed(kNow);
@@ -445,8 +457,8 @@ int main(int argc, char** argv)
     {
         QTemporaryDir folder;
         QString error;
-        if (!TSchema::CreateDatabase(Database(), u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)),
-                                     &error))
+        if (!TSchema::CreateDatabase(Database(),
+                                     u"Provider=QSQLITE;Data Source=%1"_s.arg(folder.filePath(u"bench.db"_s)), &error))
             qFatal("sqlite: %s", qPrintable(error));
         runEngine(u"SQLite"_s, runs);
         Database().Release();

@@ -109,7 +109,15 @@ void fill(int books)
         exec(book);
     }
     db.commit();
-    Database().Execute(Database().Engine() == TEngine::SQLite ? u"analyze"_s : u"analyze books; analyze catalogs"_s);
+    if (Database().Engine() == TEngine::SQLite) {
+        Database().Execute(u"analyze"_s);
+    } else {
+        // A live server's autovacuum does this soon after a bulk load. Until then the rows sit in the
+        // trigram indexes' pending lists, which the planner rightly judges slower than reading the
+        // table: measured that way, the keyword would show the load, not the search.
+        Database().Execute(u"vacuum analyze books"_s);
+        Database().Execute(u"vacuum analyze catalogs"_s);
+    }
 }
 
 // The statement and values TBookSet::Search runs, on the engine directly through `query` (prepared

@@ -36,6 +36,7 @@ inline bool Open(const QString& engine)
     if (!CirculationFixture::Open(engine))
         return false;
     using namespace CirculationFixture;
+    using namespace WriteoffSteps;
     Database().Execute(u"insert into publishers(Id, Name) values(1, '人民出版社')"_s);
     AddPhoto(2, 1 << 20);
     if (!LendBooks({1, 2}, 1, 0) || !LendBooks({3}, 2, 0) || !LendJournals({1}, 3, 0))

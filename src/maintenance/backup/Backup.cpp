@@ -388,7 +388,8 @@ bool TBackup::pgCheck(const QString& fileName, QStringList* restoreList)
             // The schema itself stays: public holds the text type our columns use.
             continue;
         }
-        if (desc == u"TABLE"_s) {
+        // "TABLE DATA" entries name the same tables as their "TABLE" entries
+        if (desc == u"TABLE"_s && parts.at(3) != u"DATA"_s) {
             if (parts.at(3).toLower() != schema)
                 return fail(u"备份文件来自另一个数据库模式 (%1), 不能恢复到当前的模式 (%2)."_s.arg(parts.at(3), schema));
             if (parts.size() > 4 && parts.at(4).toLower() == u"schemaversion"_s)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,30 @@ void topUpInOneTransaction(TDatabase& db, int readerId, double amount)
     db.Execute(u"update readers set Deposit=Deposit+:F where Id=:R"_s,
                {MakeParam(u"F"_s, amount), MakeParam(u"R"_s, readerId)});
     db.CommitTrans();
+}
+
+// A backup made by the engine's own tool, as an administrator would by hand.
+bool toolBackup(const QString& file)
+{
+    TDatabase& db = Database();
+    QProcess tool;
+    if (db.Engine() == TEngine::SQLite) {
+        tool.start(u"sqlite3"_s, {db.DataSourceName(), u".backup '%1'"_s.arg(file)});
+    } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"PGPASSWORD"_s, db.ConnectionValue(u"Password"_s));
+        tool.setProcessEnvironment(environment);
+        tool.start(TBackup::ClientProgram(u"pg_dump"_s),
+                   {u"--format=custom"_s, u"--file="_s + file, u"--schema="_s + db.ConnectionValue(u"Schema"_s),
+                    u"--host="_s + db.DataSourceName(), u"--port="_s + db.ConnectionValue(u"Port"_s),
+                    u"--username="_s + db.ConnectionValue(u"User ID"_s),
+                    u"--dbname="_s + db.ConnectionValue(u"Initial Catalog"_s)});
+    }
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+        qWarning("%s", tool.readAllStandardError().constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -177,11 +202,11 @@ void tst_backup::badFilesAreRefusedAndChangeNothing()
         QFile empty(file);
         QVERIFY(empty.open(QIODevice::WriteOnly));
     } else if (fault == u"newer"_s) {
-        // a backup made by a later version of the program
+        // a backup of the database a later version of the program made (our own backup would not
+        // keep such a copy, so the engine's tool makes it)
         Database().Execute(u"insert into schemaversion(Version) values(:V)"_s,
                            {MakeParam(u"V"_s, TSchema::CurrentVersion() + 1)});
-        TBackup backup(Database());
-        QVERIFY2(backup.BackupTo(file), qPrintable(backup.Error()));
+        QVERIFY(toolBackup(file));
         Database().Execute(u"delete from schemaversion where Version>:V"_s,
                            {MakeParam(u"V"_s, TSchema::CurrentVersion())});
     } else if (fault == u"missing"_s) {
@@ -217,7 +242,7 @@ void tst_backup::restoreStoppedHalfWayLeavesTheOldDatabase()
     QVERIFY2(backup.BackupTo(file), qPrintable(backup.Error()));
     Database().Execute(u"delete from loans"_s);
     Database().Execute(u"delete from readersphoto"_s);
-    CirculationFixture::AddPhoto(3, 2 << 20);
+    AddPhoto(3, 2 << 20);
     const auto before = Fingerprint();
 
     // The safety copy finishes (it reports the whole done); the replacement is stopped in its middle.
@@ -262,8 +287,17 @@ void tst_backup::restoreRefusedWhileAnotherWorkstationIsConnected()
     QVERIFY2(restore.Error().contains(u"工作站"_s), qPrintable(restore.Error()));
     QCOMPARE(Fingerprint(), before);
 
-    // once the other workstation has left, the restore goes ahead
+    // once the other workstation has left, the restore goes ahead (its server process ends a moment
+    // after the connection closes)
     other.SetConnected(false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [] {
+            QSqlQuery left = Database().Select(u"select count(*) from pg_stat_activity where "
+                                               "pid<>pg_backend_pid() and application_name=:A"_s,
+                                               {MakeParam(u"A"_s, u"quorin:"_s + Database().ConnectionValue(u"Schema"_s))});
+            return left.next() ? left.value(0).toInt() : -1;
+        }(),
+        0, 5000);
     QVERIFY2(restore.RestoreFrom(file, folder.filePath(u"safety.bak"_s)), qPrintable(restore.Error()));
     QVERIFY(reconnect());
     QVERIFY(Count(u"loans"_s) > 0);

@@ -93,12 +93,7 @@ void tst_cleardatafrm::clearingBacksUpFirstAndRestarts()
              qPrintable(restore.Error()));
     Database().SetConnected(false);
     QVERIFY(Database().TryConnect(TTestDatabase::LastConnectionString()));
-    auto restored = Fingerprint();
-    // the clearing's own backup is recorded as the last good one: only that keyvalue row differs
-    restored.remove(u"keyvalue"_s);
-    auto expected = before;
-    expected.remove(u"keyvalue"_s);
-    QCOMPARE(restored, expected);
+    QCOMPARE(Fingerprint(), before);
 }
 
 void tst_cleardatafrm::aFailedBackupStopsTheClearing()

@@ -208,6 +208,11 @@ bool TBackup::RestoreFrom(const QString& fileName, const QString& safetyCopy)
 
 // ---- SQLite ---------------------------------------------------------------------------------------
 
+int TBackup::sqliteProgress(void* backup)
+{
+    return static_cast<TBackup*>(backup)->report(0, 0) ? 0 : 1;
+}
+
 bool TBackup::sqliteCopy(const QString& from, const QString& to, bool intoLive)
 {
     TSqliteHandle source;
@@ -244,7 +249,6 @@ bool TBackup::sqliteCopy(const QString& from, const QString& to, bool intoLive)
         return fail(u"操作已取消."_s);
     if (rc != SQLITE_DONE)
         return fail(QString::fromUtf8(sqlite3_errstr(rc)) + u"\r\n"_s + target.Message());
-    report(1, 1);
     return true;
 }
 
@@ -253,8 +257,13 @@ bool TBackup::sqliteCheck(const QString& fileName)
     TSqliteHandle copy;
     if (!openSqlite(copy, fileName, SQLITE_OPEN_READONLY))
         return fail(u"无法打开备份文件: "_s + copy.Message());
+    // The check reads the whole file, seconds for a large library: the window goes on repainting
+    // and a cancel interrupts it.
+    sqlite3_progress_handler(copy.Db, 200000, &TBackup::sqliteProgress, this);
     QString error;
     const QString check = sqliteScalar(copy.Db, "pragma quick_check", &error);
+    if (m_cancelled)
+        return fail(u"操作已取消."_s);
     if (!error.isEmpty() || check != u"ok"_s)
         return fail(u"备份文件已损坏: "_s + (error.isEmpty() ? check : error));
     const QString version = sqliteScalar(copy.Db, "select max(Version) from schemaversion", &error);
@@ -295,6 +304,7 @@ bool TBackup::sqliteBackup(const QString& fileName)
     QString error;
     if (!moveIntoPlace(part.fileName(), fileName, &error))
         return fail(u"备份时无法写入目标文件 %1: %2"_s.arg(QDir::toNativeSeparators(fileName), error));
+    report(1, 1);
     return true;
 }
 
@@ -304,6 +314,7 @@ bool TBackup::sqliteRestore(const QString& fileName)
     // connection (this program's own included) still sees the old database.
     if (!sqliteCopy(fileName, m_db.DataSourceName(), true))
         return fail(u"恢复没有完成, 数据库保持原样:\r\n"_s + m_error);
+    report(1, 1);
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
     bool fail(const QString& text);
     bool report(qint64 done, qint64 total);
 
+    static int sqliteProgress(void* backup);
     bool sqliteCopy(const QString& from, const QString& to, bool intoLive);
     bool sqliteCheck(const QString& fileName);
     bool sqliteBackup(const QString& fileName);

@@ -31,6 +31,8 @@ private slots:
     void restoreStoppedHalfWayLeavesTheOldDatabase();
     void restoreRefusedWhileAnotherWorkstationIsConnected();
     void backupsAreToldApartByTheirFirstBytes();
+    void backupByTheEnginesToolIsRestorable_data() { CirculationFixture::EngineRows(); }
+    void backupByTheEnginesToolIsRestorable();
     void failedBackupLeavesNoFileBehind_data() { CirculationFixture::EngineRows(); }
     void failedBackupLeavesNoFileBehind();
 
@@ -350,6 +352,23 @@ void tst_backup::failedBackupLeavesNoFileBehind()
     TBackup third(Database());
     QVERIFY(!third.BackupTo(folder.filePath(u"missing/x.bak"_s)));
     QVERIFY(!third.Error().isEmpty());
+}
+
+void tst_backup::backupByTheEnginesToolIsRestorable()
+{
+    // An administrator's own copy (the sqlite3 shell's ".backup", pg_dump -Fc of the schema) is a
+    // backup of ours too.
+    QFETCH(QString, engine);
+    QVERIFY(MaintenanceFixture::Open(engine));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"by-hand.bak"_s);
+    const auto backedUp = Fingerprint();
+    QVERIFY(toolBackup(file));
+    Database().Execute(u"delete from readers"_s);
+    TBackup restore(Database());
+    QVERIFY2(restore.RestoreFrom(file, folder.filePath(u"safety.bak"_s)), qPrintable(restore.Error()));
+    QVERIFY(reconnect());
+    QCOMPARE(Fingerprint(), backedUp);
 }
 
 QTEST_GUILESS_MAIN(tst_backup)

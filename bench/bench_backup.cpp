@@ -65,7 +65,9 @@ void fill()
     db.transaction();
     insertAll(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, JourRelet) "
               u"values(?, ?, 5, 30, 15, 2, 10, 5)"_s,
-              4, [](int i) { return QVariantList{i, u"类别%1"_s.arg(i)}; });
+              4, [](int i) {
+                  return QVariantList{i, u"类别%1"_s.arg(i)};
+              });
     insertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, StateId, Deposit) "
               u"values(?, ?, ?, '女', ?, '5550123', ?, 1, 0)"_s,
               g_readers, [](int i) {
@@ -91,8 +93,11 @@ void fill()
               u"values(?, ?, ?, ?, 'sa', ?, ?, 'sa')"_s,
               g_loans, [&](int i) {
                   const QDate lent = QDate(2026, 12, 1).addDays(-int(random.bounded(730)));
-                  return QVariantList{i, Database().ToDb(lent.startOfDay()), 1 + int(random.bounded(g_readers)),
-                                      1 + int(random.bounded(g_titles)), Database().ToDb(lent.addDays(30).startOfDay()),
+                  return QVariantList{i,
+                                      Database().ToDb(lent.startOfDay()),
+                                      1 + int(random.bounded(g_readers)),
+                                      1 + int(random.bounded(g_titles)),
+                                      Database().ToDb(lent.addDays(30).startOfDay()),
                                       Database().ToDb(lent.addDays(20).startOfDay())};
               });
     db.commit();
@@ -174,8 +179,8 @@ TFigure measureTool(int runs, const QString& program, const QStringList& args, c
 
 void print(const char* what, const TFigure& ours, const TFigure& tool)
 {
-    std::printf("%-28s ours %8.2f s   tool %8.2f s   ratio %5.2f   peak +%6.1f MB   longest pause %7.1f ms\n",
-                what, median(ours.Seconds), median(tool.Seconds), median(ours.Seconds) / median(tool.Seconds),
+    std::printf("%-28s ours %8.2f s   tool %8.2f s   ratio %5.2f   peak +%6.1f MB   longest pause %7.1f ms\n", what,
+                median(ours.Seconds), median(tool.Seconds), median(ours.Seconds) / median(tool.Seconds),
                 ours.PeakKb / 1024.0, ours.LongestPauseMs);
     std::fflush(stdout);
 }
@@ -237,12 +242,12 @@ void runEngine(const QString& name, int runs, bool needFill, const QString& fold
         qFatal("list file");
     listFile.write(entries.join(u'\n').toUtf8());
     listFile.close();
-    const TFigure restoreTool = measureTool(
-        runs, TBackup::ClientProgram(u"pg_restore"_s),
-        QStringList{u"--clean"_s, u"--if-exists"_s, u"--single-transaction"_s, u"--exit-on-error"_s, u"--no-owner"_s,
-                    u"--use-list="_s + listFile.fileName()} +
-            connect + QStringList{tool},
-        env);
+    const TFigure restoreTool =
+        measureTool(runs, TBackup::ClientProgram(u"pg_restore"_s),
+                    QStringList{u"--clean"_s, u"--if-exists"_s, u"--single-transaction"_s, u"--exit-on-error"_s,
+                                u"--no-owner"_s, u"--use-list="_s + listFile.fileName()} +
+                        connect + QStringList{tool},
+                    env);
     print("PostgreSQL backup", backupOurs, backupTool);
     print("PostgreSQL restore", restoreOurs, restoreTool);
 }

@@ -12,15 +12,15 @@
 namespace MaintenanceFixture {
 
 inline const QStringList AllTables{
-    u"schemaversion"_s, u"publishers"_s, u"catalogs"_s,  u"books"_s,   u"journals"_s, u"readerskind"_s,
-    u"readers"_s,       u"readerstate"_s, u"readersphoto"_s, u"loans"_s, u"writeoffs"_s, u"fines"_s,
-    u"finetypes"_s,     u"charges"_s,    u"operator"_s,  u"options"_s, u"keyvalue"_s,  u"Company"_s,
-    u"report"_s,        u"link"_s,       u"syscols"_s,   u"backup"_s};
+    u"schemaversion"_s, u"publishers"_s,  u"catalogs"_s,     u"books"_s,   u"journals"_s,  u"readerskind"_s,
+    u"readers"_s,       u"readerstate"_s, u"readersphoto"_s, u"loans"_s,   u"writeoffs"_s, u"fines"_s,
+    u"finetypes"_s,     u"charges"_s,     u"operator"_s,     u"options"_s, u"keyvalue"_s,  u"Company"_s,
+    u"report"_s,        u"link"_s,        u"syscols"_s,      u"backup"_s};
 
 // Tables no clearing range names.
-inline const QStringList ShellTables{u"operator"_s, u"options"_s,  u"keyvalue"_s, u"Company"_s, u"report"_s,
-                                     u"link"_s,     u"syscols"_s,  u"backup"_s,   u"catalogs"_s, u"readerskind"_s,
-                                     u"readerstate"_s, u"finetypes"_s, u"schemaversion"_s};
+inline const QStringList ShellTables{
+    u"operator"_s, u"options"_s,  u"keyvalue"_s,    u"Company"_s,     u"report"_s,    u"link"_s,         u"syscols"_s,
+    u"backup"_s,   u"catalogs"_s, u"readerskind"_s, u"readerstate"_s, u"finetypes"_s, u"schemaversion"_s};
 
 inline void AddPhoto(int readerId, int bytes)
 {

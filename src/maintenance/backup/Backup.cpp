@@ -199,7 +199,8 @@ bool TBackup::RestoreFrom(const QString& fileName, const QString& safetyCopy)
             "and application_name=:App"_s,
             {MakeParam(u"App"_s, u"quorin:"_s + pgSchema())});
         if (others.next() && others.value(0).toInt() > 0)
-            return fail(u"还有 %1 个工作站连接着这个数据库, 请先让它们退出本程序, 再进行恢复."_s.arg(others.value(0).toInt()));
+            return fail(
+                u"还有 %1 个工作站连接着这个数据库, 请先让它们退出本程序, 再进行恢复."_s.arg(others.value(0).toInt()));
     }
     if (!BackupTo(safetyCopy))
         return fail(m_cancelled ? m_error : u"无法保留当前数据库的安全副本, 没有进行恢复:\r\n"_s + m_error);
@@ -271,8 +272,8 @@ bool TBackup::sqliteCheck(const QString& fileName)
         return fail(u"备份文件中没有本程序的数据表."_s);
     m_checkedVersion = version.toInt();
     if (m_checkedVersion > TSchema::CurrentVersion())
-        return fail(u"备份文件来自较新版本的程序 (数据库版本 %1, 本程序支持 %2), 请先升级程序."_s.arg(m_checkedVersion).arg(
-            TSchema::CurrentVersion()));
+        return fail(u"备份文件来自较新版本的程序 (数据库版本 %1, 本程序支持 %2), 请先升级程序."_s.arg(m_checkedVersion)
+                        .arg(TSchema::CurrentVersion()));
     return true;
 }
 
@@ -402,7 +403,8 @@ bool TBackup::pgCheck(const QString& fileName, QStringList* restoreList)
         // "TABLE DATA" entries name the same tables as their "TABLE" entries
         if (desc == u"TABLE"_s && parts.at(3) != u"DATA"_s) {
             if (parts.at(3).toLower() != schema)
-                return fail(u"备份文件来自另一个数据库模式 (%1), 不能恢复到当前的模式 (%2)."_s.arg(parts.at(3), schema));
+                return fail(
+                    u"备份文件来自另一个数据库模式 (%1), 不能恢复到当前的模式 (%2)."_s.arg(parts.at(3), schema));
             if (parts.size() > 4 && parts.at(4).toLower() == u"schemaversion"_s)
                 hasVersionTable = true;
         }
@@ -427,8 +429,8 @@ bool TBackup::pgCheck(const QString& fileName, QStringList* restoreList)
     if (m_checkedVersion <= 0)
         return fail(u"备份文件中没有本程序的数据表."_s);
     if (m_checkedVersion > TSchema::CurrentVersion())
-        return fail(u"备份文件来自较新版本的程序 (数据库版本 %1, 本程序支持 %2), 请先升级程序."_s.arg(m_checkedVersion).arg(
-            TSchema::CurrentVersion()));
+        return fail(u"备份文件来自较新版本的程序 (数据库版本 %1, 本程序支持 %2), 请先升级程序."_s.arg(m_checkedVersion)
+                        .arg(TSchema::CurrentVersion()));
     if (restoreList)
         *restoreList = kept;
     return true;

@@ -7,8 +7,7 @@
 class TDatabase;
 
 // What a file is, told by its first bytes.
-enum class TBackupKind
-{
+enum class TBackupKind {
     Unknown,
     SQLite,
     PostgreSQL,

@@ -62,8 +62,7 @@ void TBackupPlan::RecordSuccess(const QDateTime& when, qint64 size)
     const TDBParameters params{MakeParam(u"KeyId"_s, LastBackupKey), MakeParam(u"Vstr"_s, when.toString(StampFormat)),
                                MakeParam(u"Vfloat"_s, double(size))};
     TRowWriter::UpdateOrInsert(u"update keyvalue set Vstr=:Vstr, Vfloat=:Vfloat where KeyId=:KeyId"_s,
-                               u"insert into keyvalue (KeyId, Vstr, Vfloat) values (:KeyId, :Vstr, :Vfloat)"_s,
-                               params);
+                               u"insert into keyvalue (KeyId, Vstr, Vfloat) values (:KeyId, :Vstr, :Vfloat)"_s, params);
 }
 
 RLastBackup TBackupPlan::LastSuccess()
@@ -160,9 +159,8 @@ QStringList TBackupPlan::DatedBackups(const QString& folder)
         const int serial = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
         entries.append({match.captured(1), serial, dir.filePath(name)});
     }
-    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
-        return a.Day != b.Day ? a.Day < b.Day : a.Serial < b.Serial;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const TEntry& a, const TEntry& b) { return a.Day != b.Day ? a.Day < b.Day : a.Serial < b.Serial; });
     QStringList paths;
     for (const TEntry& entry : entries)
         paths.append(entry.Path);

@@ -6,8 +6,7 @@
 #include <QStringList>
 
 // When the program backs up by itself at close: the positions of the schedule group.
-enum class TBackupSchedule
-{
+enum class TBackupSchedule {
     Never = 0,
     EveryClose = 1,
     Mondays = 2,

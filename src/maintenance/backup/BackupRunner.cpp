@@ -24,9 +24,8 @@ std::function<void()> g_restartAction;
 
 void restartForReal()
 {
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                     [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); });
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         if (qobject_cast<QMainWindow*>(window) && window->objectName() == u"mainFrm"_s)

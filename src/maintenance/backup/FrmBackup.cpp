@@ -140,7 +140,7 @@ void TFrmBackup::showLastBackup()
         return;
     }
     m_last->setText(u"上次成功备份: %1, %2"_s.arg(last.When.toString(u"yyyy-MM-dd hh:mm"_s),
-                                                     QLocale::system().formattedDataSize(last.Size)));
+                                                  QLocale::system().formattedDataSize(last.Size)));
 }
 
 void TFrmBackup::pickFolder()
@@ -208,7 +208,8 @@ void TFrmBackup::restore()
         InfoBox(probe.Error());
         return;
     }
-    if (!Notifier().Confirm(u"\r\n您确定要进行数据恢复操作吗?\r\n当前的数据将被备份中的数据替换, 恢复前会先保留一份安全副本.\t"_s))
+    if (!Notifier().Confirm(
+            u"\r\n您确定要进行数据恢复操作吗?\r\n当前的数据将被备份中的数据替换, 恢复前会先保留一份安全副本.\t"_s))
         return;
     QString error;
     if (!TBackupRunner::Restore(fileName, Folder(), this, &error)) {

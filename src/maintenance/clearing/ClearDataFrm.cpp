@@ -97,9 +97,9 @@ bool TClearDataFrm::backupFirst()
 {
     QString folder = TBackupPlan::Load().BackDir;
     if (!TBackupPlan::FolderProblem(folder).isEmpty()) {
-        folder = g_folderAnswer ? g_folderAnswer()
-                                : QFileDialog::getExistingDirectory(DialogOwner::Current(this), u"选择目录"_s,
-                                                                    QDir::homePath());
+        folder = g_folderAnswer
+                     ? g_folderAnswer()
+                     : QFileDialog::getExistingDirectory(DialogOwner::Current(this), u"选择目录"_s, QDir::homePath());
         if (folder.isEmpty())
             return false;
         const QString problem = TBackupPlan::FolderProblem(folder);

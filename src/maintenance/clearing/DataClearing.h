@@ -3,8 +3,7 @@
 #include <QStringList>
 
 // How much the data clearing removes.
-enum class TClearRange
-{
+enum class TClearRange {
     // Circulation records only: loans, write-offs, fines and top-ups; every copy back on the shelf.
     Circulation,
     // The above and the books, journals, readers with their photos, and publishers.

@@ -294,9 +294,10 @@ void tst_backup::restoreRefusedWhileAnotherWorkstationIsConnected()
     other.SetConnected(false);
     QTRY_COMPARE_WITH_TIMEOUT(
         [] {
-            QSqlQuery left = Database().Select(u"select count(*) from pg_stat_activity where "
-                                               "pid<>pg_backend_pid() and application_name=:A"_s,
-                                               {MakeParam(u"A"_s, u"quorin:"_s + Database().ConnectionValue(u"Schema"_s))});
+            QSqlQuery left =
+                Database().Select(u"select count(*) from pg_stat_activity where "
+                                  "pid<>pg_backend_pid() and application_name=:A"_s,
+                                  {MakeParam(u"A"_s, u"quorin:"_s + Database().ConnectionValue(u"Schema"_s))});
             return left.next() ? left.value(0).toInt() : -1;
         }(),
         0, 5000);

@@ -111,8 +111,8 @@ void tst_backupplan::rotationKeepsTheNewestOfOurs()
     QStringList removedNames;
     for (const QString& path : removed)
         removedNames << QFileInfo(path).fileName();
-    QCOMPARE(removedNames, (QStringList{u"bak20260301.bak"_s, u"bak20260302.bak"_s, u"bak20260303.bak"_s,
-                                        u"bak20260304.bak"_s}));
+    QCOMPARE(removedNames,
+             (QStringList{u"bak20260301.bak"_s, u"bak20260302.bak"_s, u"bak20260303.bak"_s, u"bak20260304.bak"_s}));
     const QStringList left = dir.entryList(QDir::Files, QDir::Name);
     QCOMPARE(left.size(), 13);
     for (const QString& name : {u"bak20260312-10.bak"_s, u"bak20260312-2.bak"_s, u"bak20260305.bak"_s,
@@ -138,10 +138,10 @@ void tst_backupplan::overdueWarning_data()
     QTest::newRow("mondays, last one a week before") << 2 << mondayNoon.addDays(-7) << Tuesday << true;
     QTest::newRow("every close, backed up yesterday") << 1 << mondayNoon << Tuesday << false;
     QTest::newRow("every close, two days ago") << 1 << mondayNoon << Tuesday.addDays(1) << true;
-    QTest::newRow("first of month, since the first") << 3 << QDateTime(FirstOfApril, QTime(9, 0))
-                                                     << FirstOfApril.addDays(20) << false;
-    QTest::newRow("first of month, only last month") << 3 << QDateTime(FirstOfApril.addDays(-20), QTime(9, 0))
-                                                     << FirstOfApril.addDays(2) << true;
+    QTest::newRow("first of month, since the first")
+        << 3 << QDateTime(FirstOfApril, QTime(9, 0)) << FirstOfApril.addDays(20) << false;
+    QTest::newRow("first of month, only last month")
+        << 3 << QDateTime(FirstOfApril.addDays(-20), QTime(9, 0)) << FirstOfApril.addDays(2) << true;
 }
 
 void tst_backupplan::overdueWarning()

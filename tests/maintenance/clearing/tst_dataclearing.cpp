@@ -56,8 +56,8 @@ void tst_dataclearing::rangeLeavesConsistentData()
     }
     // Every copy is back on the shelf, and nobody holds a book or money any more.
     QCOMPARE(CirculationInvariants::Broken(copies), QString());
-    QSqlQuery titles = Database().Select(
-        u"select count(*) from books where QtyLoan<>0 or QtyOff<>0 or QtyLib<>2 or TimesLoan<>0"_s);
+    QSqlQuery titles =
+        Database().Select(u"select count(*) from books where QtyLoan<>0 or QtyOff<>0 or QtyLib<>2 or TimesLoan<>0"_s);
     QVERIFY(titles.next());
     QCOMPARE(titles.value(0).toInt(), 0);
     QSqlQuery readers = Database().Select(

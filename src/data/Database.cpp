@@ -333,7 +333,10 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         db.setDatabaseName(values.value(u"initial catalog"_s));
         db.setUserName(values.value(u"user id"_s));
         db.setPassword(values.value(u"password"_s));
-        db.setConnectOptions(u"connect_timeout=10"_s);
+        // The name lets a restore see the other workstations still working on this schema.
+        const QString appSchema = values.value(u"schema"_s).toLower();
+        db.setConnectOptions(u"connect_timeout=10;application_name=quorin:%1"_s.arg(
+            isIdentifier(appSchema) ? appSchema : u"public"_s));
         if (!db.open())
             return fail(driverMessage(db.lastError()));
         QSqlQuery setup(db);

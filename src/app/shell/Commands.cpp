@@ -31,6 +31,8 @@
 #include "stats/rankings/CountQueryFrm.h"
 #include "stats/today/TodayQueryFrm.h"
 #include "stats/totals/TotalQueryFrm.h"
+#include "maintenance/backup/FrmBackup.h"
+#include "maintenance/clearing/ClearDataFrm.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -283,6 +285,9 @@ QList<RCommand> buildCommands()
                                                               u"mate-calc"_s, u"qalculate-gtk"_s, u"xcalc"_s}),
                      u"计算器"_s);
     });
+    // backup and restore, data clearing
+    set(u"N6"_s, [](QWidget* main) { TClearDataFrm::Execute(main); });
+    set(u"N7"_s, [](QWidget* main) { TFrmBackup::Execute(main); });
     return list;
 }
 

@@ -13,6 +13,7 @@
 #include "data/Notifier.h"
 #include "project/LoginFrm.h"
 #include "project/Operator.h"
+#include "maintenance/backup/BackupRunner.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -168,6 +170,15 @@ TmainFrm::TmainFrm(const QStringList& arguments) : m_arguments(arguments)
     for (TlwListView* desktop : {m_circulation, m_data})
         connect(desktop, &TlwListView::actionActivated, this, [this](const QString& name) { Tmall::Execute(name, this); });
     connect(m_circulation, &QListWidget::itemSelectionChanged, this, &TmainFrm::showSelection);
+
+    // A library without a recent good backup hears of it every day, not on the day a disk fails.
+    const QString overdue = TBackupRunner::OverdueWarning();
+    if (!overdue.isEmpty()) {
+        auto* warning = new QLabel(overdue, this);
+        warning->setObjectName(u"lblBackupWarning"_s);
+        warning->setStyleSheet(u"color: #b00000; font-weight: bold;"_s);
+        statusBar()->addWidget(warning, 1);
+    }
 }
 
 TmainFrm::~TmainFrm() = default;

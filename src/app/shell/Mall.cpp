@@ -3,6 +3,7 @@
 #include "app/shell/Commands.h"
 #include "app/MessageHelpers.h"
 #include "data/DbError.h"
+#include "maintenance/backup/BackupRunner.h"
 #include "project/CompanyInfoFrm.h"
 #include "project/KeyValue2.h"
 #include "project/Operator.h"
@@ -65,4 +66,7 @@ void Tmall::OnExit()
     }
 }
 
-void Tmall::BackupAtExit() {}
+void Tmall::BackupAtExit()
+{
+    TBackupRunner::AtExit();
+}

@@ -4,7 +4,17 @@
 #include <QString>
 #include <QUrl>
 
+class QLineEdit;
+class QListWidget;
 class QTextBrowser;
+
+// One help page: its topic (the file name less ".htm"), its title and its text without the markup.
+struct RHelpPage
+{
+    QString Topic;
+    QString Title;
+    QString Text;
+};
 
 // The program's own help: HTML pages shipped as resources (":/help/<topic>.htm"), shown in one help
 // window ("帮助") that every F1 and "帮助" reuses, with back, forward and home on its tool bar.
@@ -24,9 +34,17 @@ public:
     static void ShowDocument(const QString& path);
     // The help window, while one is open.
     static THelpViewer* Current();
+    // Every page: the contents page, those it links to in its order, then the rest by title.
+    static const QList<RHelpPage>& Pages();
+    // The topics of the pages holding every word of `words` (blank-separated, letter case ignored),
+    // the pages where they occur most often first; none for no words.
+    static QStringList Search(const QString& words);
 
     QTextBrowser* Browser() const { return m_browser; }
     QUrl Source() const;
+    QListWidget* ContentsList() const { return m_contents; }
+    QLineEdit* SearchEdit() const { return m_search; }
+    QListWidget* SearchResults() const { return m_results; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,5 +55,11 @@ private:
     // Parents the window to `owner` (a dialog that blocks every other window) or to nothing.
     void attachTo(QWidget* owner);
 
+    void buildIndex();
+    void showResults(const QString& words);
+
     QTextBrowser* m_browser = nullptr;
+    QListWidget* m_contents = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_results = nullptr;
 };

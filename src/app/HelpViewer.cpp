@@ -83,15 +83,25 @@ const QList<RHelpPage>& THelpViewer::Pages()
             ordered.append(byTopic.take(u"index"_s));
         QFile contents(kHome);
         if (contents.open(QIODevice::ReadOnly)) {
-            static const QRegularExpression link(u"href=\"([A-Za-z0-9_-]+)\\.htm\""_s);
-            const QString html = QString::fromUtf8(contents.readAll());
-            for (auto it = link.globalMatch(html); it.hasNext();) {
-                const QString topic = it.next().captured(1);
-                if (byTopic.contains(topic))
-                    ordered.append(byTopic.take(topic));
+            // the topic list: headings, each followed by its links
+            static const QRegularExpression entry(u"<h3>([^<]+)</h3>|href=\"([A-Za-z0-9_-]+)\\.htm\""_s);
+            QString html = QString::fromUtf8(contents.readAll());
+            html = html.mid(std::max<qsizetype>(0, html.indexOf(u"<h2>帮助主题</h2>"_s)));
+            QString group;
+            for (auto it = entry.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                if (!match.captured(1).isEmpty()) {
+                    group = match.captured(1).trimmed();
+                } else if (byTopic.contains(match.captured(2))) {
+                    RHelpPage page = byTopic.take(match.captured(2));
+                    page.Group = group;
+                    ordered.append(page);
+                }
             }
         }
         QList<RHelpPage> rest = byTopic.values();
+        for (RHelpPage& page : rest)
+            page.Group = u"其他"_s;
         std::sort(rest.begin(), rest.end(),
                   [](const RHelpPage& a, const RHelpPage& b) { return a.Title.localeAwareCompare(b.Title) < 0; });
         return ordered + rest;
@@ -235,8 +245,19 @@ void THelpViewer::buildIndex()
 
     m_contents = new QListWidget(tabs);
     m_contents->setObjectName(u"ContentsList"_s);
+    QString group;
     for (const RHelpPage& page : Pages()) {
-        auto* item = new QListWidgetItem(page.Title, m_contents);
+        if (page.Group != group) {
+            group = page.Group;
+            // a heading: shown, never opened
+            auto* heading = new QListWidgetItem(group, m_contents);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            heading->setFlags(Qt::NoItemFlags);
+            heading->setForeground(palette().color(QPalette::WindowText));
+        }
+        auto* item = new QListWidgetItem((group.isEmpty() ? QString() : u"    "_s) + page.Title, m_contents);
         item->setData(Qt::UserRole, page.Topic);
     }
     tabs->addTab(m_contents, u"目录"_s);

@@ -14,6 +14,7 @@ struct RHelpPage
     QString Topic;
     QString Title;
     QString Text;
+    QString Group; // the heading the contents page lists it under; empty for the contents page
 };
 
 // The program's own help: HTML pages shipped as resources (":/help/<topic>.htm"), shown in one help
@@ -34,7 +35,8 @@ public:
     static void ShowDocument(const QString& path);
     // The help window, while one is open.
     static THelpViewer* Current();
-    // Every page: the contents page, those it links to in its order, then the rest by title.
+    // Every page: the contents page, those its topic list ("帮助主题") links to in its order under its
+    // headings, then the rest by title under "其他".
     static const QList<RHelpPage>& Pages();
     // The topics of the pages holding every word of `words` (blank-separated, letter case ignored),
     // the pages where they occur most often first; none for no words.

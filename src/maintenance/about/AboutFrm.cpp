@@ -46,7 +46,7 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent)
     m_data->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QLabel* label : {m_path, m_data}) {
         label->setWordWrap(true);
-        label->setMaximumWidth(360);
+        label->setMaximumWidth(440);
     }
 
     auto* grid = new QGridLayout;

@@ -20,7 +20,6 @@ TToolsFrm::TToolsFrm(QWidget* parent) : TAInfoDlgFrm(parent)
 
     auto* hintNew = new QLabel(u"要新建链接，请单击“创建新链接”按钮。"_s, Body());
     auto* hintEdit = new QLabel(u"要删除或修改项目，请先选定列表中的项目，然后单击“删除”或“属性”按钮"_s, Body());
-    hintEdit->setWordWrap(true);
 
     m_list = new QListWidget(Body());
     m_list->setObjectName(u"lstLinks1"_s);

@@ -167,18 +167,28 @@ private slots:
         THelpViewer* viewer = THelpViewer::Current();
         QVERIFY(viewer);
         QStringList listed;
-        for (int i = 0; i < viewer->ContentsList()->count(); ++i)
-            listed.append(viewer->ContentsList()->item(i)->data(Qt::UserRole).toString());
+        QStringList headings;
+        for (int i = 0; i < viewer->ContentsList()->count(); ++i) {
+            const QListWidgetItem* item = viewer->ContentsList()->item(i);
+            if (item->flags() == Qt::NoItemFlags)
+                headings.append(item->text());
+            else
+                listed.append(item->data(Qt::UserRole).toString());
+        }
+        // the groups of the contents page, in its order; no page falls outside them
+        QCOMPARE(headings.first(), u"开始"_s);
+        QVERIFY(!headings.contains(u"其他"_s));
+        QCOMPARE(listed.mid(0, 3), (QStringList{u"index"_s, u"main"_s, u"faq"_s}));
         QStringList files = QDir(u":/help"_s).entryList({u"*.htm"_s}, QDir::Files);
         for (QString& file : files)
             file.chop(4);
         QCOMPARE(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(files.begin(), files.end()));
         QCOMPARE(listed.size(), files.size());
-        QCOMPARE(listed.first(), u"index"_s);
         QCOMPARE(viewer->ContentsList()->currentItem()->data(Qt::UserRole).toString(), u"main"_s);
 
-        viewer->ContentsList()->setCurrentRow(listed.indexOf(u"faq"_s));
-        emit viewer->ContentsList()->itemClicked(viewer->ContentsList()->currentItem());
+        const QList<QListWidgetItem*> faq = viewer->ContentsList()->findItems(u"常见问题"_s, Qt::MatchEndsWith);
+        QCOMPARE(faq.size(), 1);
+        emit viewer->ContentsList()->itemClicked(faq.first());
         QCOMPARE(viewer->Source().fileName(), u"faq.htm"_s);
     }
 

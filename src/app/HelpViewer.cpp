@@ -4,14 +4,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDockWidget>
 #include <QEvent>
+#include <QHash>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +57,84 @@ QString THelpViewer::PageFor(const QString& topic)
 THelpViewer* THelpViewer::Current()
 {
     return current();
+}
+
+const QList<RHelpPage>& THelpViewer::Pages()
+{
+    static const QList<RHelpPage> pages = [] {
+        QHash<QString, RHelpPage> byTopic;
+        for (const QString& name : QDir(u":/help"_s).entryList({u"*.htm"_s}, QDir::Files)) {
+            QFile file(u":/help/"_s + name);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QTextDocument document;
+            document.setHtml(QString::fromUtf8(file.readAll()));
+            RHelpPage page;
+            page.Topic = name.chopped(4);
+            page.Title = document.metaInformation(QTextDocument::DocumentTitle).trimmed();
+            if (page.Title.isEmpty())
+                page.Title = page.Topic;
+            page.Text = document.toPlainText();
+            byTopic.insert(page.Topic, page);
+        }
+        // the contents page itself first, then what it lists
+        QList<RHelpPage> ordered;
+        if (byTopic.contains(u"index"_s))
+            ordered.append(byTopic.take(u"index"_s));
+        QFile contents(kHome);
+        if (contents.open(QIODevice::ReadOnly)) {
+            // the topic list: headings, each followed by its links
+            static const QRegularExpression entry(u"<h3>([^<]+)</h3>|href=\"([A-Za-z0-9_-]+)\\.htm\""_s);
+            QString html = QString::fromUtf8(contents.readAll());
+            html = html.mid(std::max<qsizetype>(0, html.indexOf(u"<h2>帮助主题</h2>"_s)));
+            QString group;
+            for (auto it = entry.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                if (!match.captured(1).isEmpty()) {
+                    group = match.captured(1).trimmed();
+                } else if (byTopic.contains(match.captured(2))) {
+                    RHelpPage page = byTopic.take(match.captured(2));
+                    page.Group = group;
+                    ordered.append(page);
+                }
+            }
+        }
+        QList<RHelpPage> rest = byTopic.values();
+        for (RHelpPage& page : rest)
+            page.Group = u"其他"_s;
+        std::sort(rest.begin(), rest.end(),
+                  [](const RHelpPage& a, const RHelpPage& b) { return a.Title.localeAwareCompare(b.Title) < 0; });
+        return ordered + rest;
+    }();
+    return pages;
+}
+
+QStringList THelpViewer::Search(const QString& words)
+{
+    const QStringList terms = words.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    if (terms.isEmpty())
+        return {};
+    QList<std::pair<qsizetype, QString>> found;
+    for (const RHelpPage& page : Pages()) {
+        const QString text = page.Title + u'\n' + page.Text;
+        qsizetype hits = 0;
+        for (const QString& term : terms) {
+            const qsizetype count = text.count(term, Qt::CaseInsensitive);
+            if (count == 0) {
+                hits = 0;
+                break;
+            }
+            hits += count;
+        }
+        if (hits > 0)
+            found.append({hits, page.Topic});
+    }
+    // most hits first; equal counts keep the contents order
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList topics;
+    for (const auto& [hits, topic] : std::as_const(found))
+        topics.append(topic);
+    return topics;
 }
 
 namespace {
@@ -139,8 +229,99 @@ THelpViewer::THelpViewer()
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
 
+    buildIndex();
+
     // A window still open when the program ends goes with it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+}
+
+void THelpViewer::buildIndex()
+{
+    auto* dock = new QDockWidget(u"帮助主题"_s, this);
+    dock->setObjectName(u"IndexDock"_s);
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    auto* tabs = new QTabWidget(dock);
+    tabs->setObjectName(u"IndexTabs"_s);
+
+    m_contents = new QListWidget(tabs);
+    m_contents->setObjectName(u"ContentsList"_s);
+    QString group;
+    for (const RHelpPage& page : Pages()) {
+        if (page.Group != group) {
+            group = page.Group;
+            // a heading: shown, never opened
+            auto* heading = new QListWidgetItem(group, m_contents);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            heading->setFlags(Qt::NoItemFlags);
+            heading->setForeground(palette().color(QPalette::WindowText));
+        }
+        auto* item = new QListWidgetItem((group.isEmpty() ? QString() : u"    "_s) + page.Title, m_contents);
+        item->setData(Qt::UserRole, page.Topic);
+    }
+    tabs->addTab(m_contents, u"目录"_s);
+
+    auto* searchPage = new QWidget(tabs);
+    m_search = new QLineEdit(searchPage);
+    m_search->setObjectName(u"SearchEdit"_s);
+    m_search->setPlaceholderText(u"输入要查找的词"_s);
+    m_search->setClearButtonEnabled(true);
+    m_results = new QListWidget(searchPage);
+    m_results->setObjectName(u"SearchResults"_s);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    searchLayout->setContentsMargins(4, 4, 4, 4);
+    searchLayout->addWidget(m_search);
+    searchLayout->addWidget(m_results, 1);
+    tabs->addTab(searchPage, u"搜索"_s);
+
+    dock->setWidget(tabs);
+    dock->setMinimumWidth(180);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {200}, Qt::Horizontal);
+
+    const auto openItem = [this](QListWidgetItem* item) {
+        if (item)
+            open(PageFor(item->data(Qt::UserRole).toString()));
+    };
+    connect(m_contents, &QListWidget::itemClicked, this, openItem);
+    connect(m_contents, &QListWidget::itemActivated, this, openItem);
+    connect(m_results, &QListWidget::itemActivated, this, openItem);
+    connect(m_results, &QListWidget::itemClicked, this, [this, openItem](QListWidgetItem* item) {
+        openItem(item);
+        // the first word found is shown selected on the page
+        const QStringList terms = m_search->text().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        if (!terms.isEmpty())
+            m_browser->find(terms.first());
+    });
+    connect(m_search, &QLineEdit::textChanged, this, &THelpViewer::showResults);
+    // the list follows the page on show, however it was reached
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        const QString topic = url.fileName().chopped(std::min<qsizetype>(4, url.fileName().size()));
+        for (int i = 0; i < m_contents->count(); ++i)
+            if (m_contents->item(i)->data(Qt::UserRole).toString() == topic) {
+                const QSignalBlocker blocker(m_contents);
+                m_contents->setCurrentRow(i);
+                return;
+            }
+        m_contents->clearSelection();
+    });
+}
+
+void THelpViewer::showResults(const QString& words)
+{
+    m_results->clear();
+    const QStringList topics = Search(words);
+    for (const QString& topic : topics)
+        for (const RHelpPage& page : Pages())
+            if (page.Topic == topic) {
+                auto* item = new QListWidgetItem(page.Title, m_results);
+                item->setData(Qt::UserRole, topic);
+            }
+    if (topics.isEmpty() && !words.trimmed().isEmpty()) {
+        auto* none = new QListWidgetItem(u"没有找到包含这些词的页面"_s, m_results);
+        none->setFlags(Qt::NoItemFlags);
+    }
 }
 
 QUrl THelpViewer::Source() const

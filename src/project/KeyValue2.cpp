@@ -5,6 +5,9 @@
 #include "data/DbError.h"
 #include "data/RowWriter.h"
 
+#include <QHostAddress>
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -67,6 +70,33 @@ double TKeyValue2::GetFloat(int keyId)
 bool TKeyValue2::SetFloat(int keyId, double value)
 {
     return writeColumn(keyId, u"Vfloat"_s, value);
+}
+
+QString TKeyValue2::GetText(int keyId)
+{
+    EnsureRow(keyId);
+    return DataSet()->AsString(u"Vstr"_s);
+}
+
+bool TKeyValue2::SetText(int keyId, const QString& value)
+{
+    return writeColumn(keyId, u"Vstr"_s, value);
+}
+
+QString TKeyValue2::AddressProblem(const QString& address, bool plainAllowed)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return QString();
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool loopback = url.host() == u"localhost"_s || QHostAddress(url.host()).isLoopback();
+    const bool schemeOk = scheme == u"https"_s || (scheme == u"http"_s && (plainAllowed || loopback));
+    if (!schemeOk || !text.contains(u"://"_s))
+        return plainAllowed ? u"地址应以 \"http://\" 或 \"https://\" 开头"_s : u"地址应以 \"https://\" 开头"_s;
+    if (!url.isValid() || url.host().isEmpty())
+        return u"地址中缺少网站名称"_s;
+    return QString();
 }
 
 bool TKeyValue2::writeColumn(int keyId, const QString& column, const QVariant& value)

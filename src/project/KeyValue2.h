@@ -18,6 +18,10 @@ public:
     // Fines per day (key ids)
     static constexpr int BookFineKey = 0;
     static constexpr int JourFineKey = 1;
+    // Addresses of the maker's services (key ids, in Vstr); rows of their own so that no write of a
+    // switch or a fine can touch them.
+    static constexpr int FeedbackAddressKey = 10;
+    static constexpr int WebsiteAddressKey = 11;
 
     explicit TKeyValue2(QObject* owner = nullptr);
 
@@ -43,6 +47,20 @@ public:
     // Show the daily tips after login.
     bool DailyTipPrompt() { return GetSwitch(DailyTipPromptKey); }
     bool SetDailyTipPrompt(bool value) { return SetSwitch(DailyTipPromptKey, value); }
+
+    // The text of `keyId`; a null reads as empty.
+    QString GetText(int keyId);
+    // Stores the text in its own column; true when the database wrote one row.
+    bool SetText(int keyId, const QString& value);
+    // Where "在线反馈" posts its form and what "澄岳官方网站" opens; empty when not set.
+    QString FeedbackAddress() { return GetText(FeedbackAddressKey).trimmed(); }
+    bool SetFeedbackAddress(const QString& value) { return SetText(FeedbackAddressKey, value.trimmed()); }
+    QString WebsiteAddress() { return GetText(WebsiteAddressKey).trimmed(); }
+    bool SetWebsiteAddress(const QString& value) { return SetText(WebsiteAddressKey, value.trimmed()); }
+    // What is wrong with `address` as one of those addresses, empty when it will do: it is empty, or
+    // "https://" (or, with `plainAllowed`, "http://") followed by a host. The feedback goes over https
+    // only, except to this computer itself, where a test service may listen.
+    static QString AddressProblem(const QString& address, bool plainAllowed);
 
     // Sets the process-wide fines per day from the stored values; a rate never stored (no row, or a
     // null) keeps its default. Reads only: nothing is created. The start-up runs it once the database

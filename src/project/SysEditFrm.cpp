@@ -45,6 +45,7 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent)
     auto* page = new QWidget;
     page->setObjectName(u"TabSheet1"_s);
     m_pages->addTab(page, u"其他参数"_s);
+    buildAddressPage();
 
     m_bookFine = new TlwEdit(page);
     m_bookFine->setObjectName(u"edtBookFine1"_s);
@@ -139,6 +140,9 @@ void TSysEditFrm::Save()
         }
     }
 
+    if (!checkAddresses())
+        return;
+
     QString errors;
     if (storeFine(TKeyValue2::BookFineKey, book))
         FineRates::SetBook(book);
@@ -148,11 +152,75 @@ void TSysEditFrm::Save()
         FineRates::SetJournal(journal);
     else
         errors += u"\r\n期刊逾期罚款参数保存失败!"_s;
+    storeAddresses(errors);
 
     if (!errors.isEmpty())
         Notifier().Error(errors);
     else
         InfoBox(u"保存操作成功!"_s);
+}
+
+void TSysEditFrm::buildAddressPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(u"TabSheetAddresses"_s);
+    m_pages->addTab(page, u"网络地址"_s);
+    m_feedbackUrl = new TlwEdit(page);
+    m_feedbackUrl->setObjectName(u"edtFeedbackUrl1"_s);
+    m_websiteUrl = new TlwEdit(page);
+    m_websiteUrl->setObjectName(u"edtWebsiteUrl1"_s);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    for (auto [caption, edit, note] :
+         {std::tuple{u"在线反馈的提交地址:"_s, m_feedbackUrl,
+                     u"以 https:// 开头; 不填时, 反馈表可保存为文件或用邮件发送"_s},
+          std::tuple{u"官方网站地址:"_s, m_websiteUrl, u"不填时, “澄岳官方网站”显示本程序的介绍"_s}}) {
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(edit);
+        edit->setMinimumWidth(300);
+        auto* hint = new QLabel(note, page);
+        hint->setStyleSheet(u"color: #607080;"_s);
+        grid->addWidget(label, row++, 0);
+        grid->addWidget(edit, row++, 0);
+        grid->addWidget(hint, row++, 0);
+    }
+    grid->setRowStretch(row, 1);
+    m_feedbackUrl->setText(KeyValues().FeedbackAddress());
+    m_websiteUrl->setText(KeyValues().WebsiteAddress());
+}
+
+bool TSysEditFrm::checkAddresses()
+{
+    for (auto [edit, plain, what] : {std::tuple{m_feedbackUrl, false, u"在线反馈的提交地址"_s},
+                                     std::tuple{m_websiteUrl, true, u"官方网站地址"_s}}) {
+        const QString problem = TKeyValue2::AddressProblem(edit->text(), plain);
+        if (!problem.isEmpty()) {
+            InfoBox(u"%1: %2."_s.arg(what, problem));
+            m_pages->setCurrentWidget(edit->parentWidget());
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TSysEditFrm::storeAddresses(QString& errors)
+{
+    const auto store = [](auto setter, const QString& value) {
+        try {
+            return (KeyValues().*setter)(value);
+        } catch (const EDatabaseError&) {
+            return false;
+        } catch (const EAbort&) {
+            return false;
+        }
+    };
+    if (!store(&TKeyValue2::SetFeedbackAddress, m_feedbackUrl->text()))
+        errors += u"\r\n在线反馈的提交地址保存失败!"_s;
+    if (!store(&TKeyValue2::SetWebsiteAddress, m_websiteUrl->text()))
+        errors += u"\r\n官方网站地址保存失败!"_s;
 }
 
 void TSysEditFrm::Execute(QWidget* parent)

@@ -25,12 +25,20 @@ public:
     QCheckBox* chkFeedback1() const { return m_feedback; }
     QPushButton* BitBtn1() const { return m_save; }
     QPushButton* BitBtn2() const { return m_exit; }
+    TlwEdit* edtFeedbackUrl1() const { return m_feedbackUrl; }
+    TlwEdit* edtWebsiteUrl1() const { return m_websiteUrl; }
 
     // The command "选项设置": the window, modal.
     static void Execute(QWidget* parent = nullptr);
 
 private:
     void storeSwitch(QCheckBox* box, int index, bool value);
+    // The page of the maker's addresses (feedback and web site), saved with "保存" like the fines.
+    void buildAddressPage();
+    // False, after showing what is wrong, when an address will not do.
+    bool checkAddresses();
+    // Adds a line to `errors` for each address not stored.
+    void storeAddresses(QString& errors);
 
     QTabWidget* m_pages = nullptr;
     TlwEdit* m_bookFine = nullptr;
@@ -39,4 +47,6 @@ private:
     QCheckBox* m_feedback = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_exit = nullptr;
+    TlwEdit* m_feedbackUrl = nullptr;
+    TlwEdit* m_websiteUrl = nullptr;
 };

@@ -23,7 +23,13 @@
 #include "holdings/readers/ReaderListFrm.h"
 #include "holdings/readers/ReaderSet.h"
 #include "holdings/readers/ReaderStateEditFrm.h"
+#include "maintenance/about/AboutFrm.h"
+#include "maintenance/feedback/FeedbackFrm.h"
+#include "maintenance/tips/TipsFrm.h"
+#include "maintenance/tools/ToolsFrm.h"
+#include "maintenance/tools/ToolsMenu.h"
 #include "project/CompanyInfoFrm.h"
+#include "project/KeyValue2.h"
 #include "project/Operator.h"
 #include "project/OperatorsFrm.h"
 #include "project/PasswordChangerFrm.h"
@@ -36,6 +42,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -43,6 +50,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -270,7 +278,8 @@ QList<RCommand> buildCommands()
     set(u"TodayJourOver3Action1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::JourOver3, main); });
     set(u"TodayFineQueryAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::FineQuery, main); });
     set(u"TodayChargeAction1"_s, [](QWidget* main) { TTodayQueryFrm::ShowToday(TTodayKind::Charge, main); });
-    set(u"N13"_s, [](QWidget*) { THelpViewer::ShowTopic(u"main"_s); });
+    // the contents page, from which every window's page is one click away
+    set(u"N13"_s, [](QWidget*) { THelpViewer::ShowTopic(u"index"_s); });
     set(u"N14"_s, [](QWidget*) { THelpViewer::ShowTopic(u"faq"_s); });
     set(u"N17"_s, [](QWidget*) { openShippedFile(u"readme.txt"_s); });
     set(u"N18"_s, [](QWidget*) { openShippedFile(u"whatsnew.txt"_s); });
@@ -288,6 +297,24 @@ QList<RCommand> buildCommands()
     // backup and restore, data clearing
     set(u"N6"_s, [](QWidget* main) { TClearDataFrm::Execute(main); });
     set(u"N7"_s, [](QWidget* main) { TFrmBackup::Execute(main); });
+    // Tools menu settings, tips, feedback, the web site and about
+    set(u"N42"_s, [](QWidget* main) {
+        TToolsFrm::Execute(main);
+        if (auto* window = qobject_cast<TmainFrm*>(main))
+            ToolsMenu::Rebuild(window->ToolsMenu());
+    });
+    set(u"N15"_s, [](QWidget* main) { TTipsFrm::Execute(main); });
+    // the maker's web site when the settings name one; else the program's own page about itself
+    set(u"N20"_s, [](QWidget*) {
+        const QString address = KeyValues().WebsiteAddress();
+        if (address.isEmpty())
+            THelpViewer::ShowTopic(u"product"_s);
+        else if (!QDesktopServices::openUrl(QUrl(address)))
+            InfoBox(u"无法打开网页 %1: 没有找到可用的浏览器."_s.arg(address));
+    });
+    // the close sequence runs the feedback command without a main window
+    set(u"N22"_s, [](QWidget* main) { main ? TFeedbackFrm::Execute(main) : TFeedbackFrm::ExecuteAtExit(); });
+    set(u"N26"_s, [](QWidget* main) { TaboutFrm::Execute(main); });
     return list;
 }
 

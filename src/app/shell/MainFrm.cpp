@@ -2,6 +2,7 @@
 
 #include "app/shell/Commands.h"
 #include "app/HelpViewer.h"
+#include "maintenance/tools/ToolsMenu.h"
 #include "app/controls/LwImgBtn.h"
 #include "app/controls/LwListView.h"
 #include "app/controls/LwPopupMenu.h"
@@ -117,6 +118,7 @@ TmainFrm::TmainFrm(const QStringList& arguments) : m_arguments(arguments)
 
     buildActions();
     buildMenus();
+    ToolsMenu::Rebuild(m_tools);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

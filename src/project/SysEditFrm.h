@@ -6,6 +6,7 @@ class QCheckBox;
 class QPushButton;
 class QTabWidget;
 class TlwEdit;
+class TRulesPage;
 
 // The system settings "系统设置": the overdue fines per day, saved with "保存", and the two prompt
 // switches, stored as soon as they are ticked.
@@ -25,6 +26,8 @@ public:
     QCheckBox* chkFeedback1() const { return m_feedback; }
     QPushButton* BitBtn1() const { return m_save; }
     QPushButton* BitBtn2() const { return m_exit; }
+    // The page "借阅规则": the circulation rules, stored by "保存" with the fines.
+    TRulesPage* RulesPage1() const { return m_rules; }
 
     // The command "选项设置": the window, modal.
     static void Execute(QWidget* parent = nullptr);
@@ -39,4 +42,5 @@ private:
     QCheckBox* m_feedback = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_exit = nullptr;
+    TRulesPage* m_rules = nullptr;
 };

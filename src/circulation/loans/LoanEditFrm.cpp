@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +114,10 @@ TLoanEditFrm::TLoanEditFrm(QWidget* parent)
     connect(pickJournals, &QToolButton::clicked, this, &TLoanEditFrm::pickJournal);
     connect(lendBooks, &QPushButton::clicked, this, &TLoanEditFrm::saveBooks);
     connect(lendJournals, &QPushButton::clicked, this, &TLoanEditFrm::saveJournals);
+    WatchList(m_books->DataSet());
+    WatchList(m_journals->DataSet());
+    // the due dates follow the loan date
+    connect(m_loanDate, &QDateTimeEdit::dateChanged, this, &TLoanEditFrm::ExplainLater);
     // the next thing to do after naming the reader is to name the items
     connect(ReaderPart(), &TReaderPart::ReaderChosen, this,
             [this] { (Tabs()->currentIndex() == 0 ? m_bookCode : m_jourCode)->setFocus(); });
@@ -192,6 +197,17 @@ template <typename R> void lendTo(QList<R>& rows, int readerId)
 }
 
 } // namespace
+
+RExplainLines TLoanEditFrm::Explanation() const
+{
+    const bool books = Tabs()->currentIndex() == 0;
+    const TCirculationPolicy policy = TCirculationPolicy::Load();
+    return policy.ExplainLoans(ReaderFacts(policy, ReaderPart()->Reader().Id),
+                               books ? Circulation::TItemKind::Book : Circulation::TItemKind::Journal,
+                               m_loanDate->date(),
+                               books ? ExplainRows(*m_books->DataSet(), u"BookName"_s)
+                                     : ExplainRows(*m_journals->DataSet(), u"JourName"_s));
+}
 
 void TLoanEditFrm::lookUpBook()
 {

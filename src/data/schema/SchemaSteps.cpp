@@ -74,6 +74,8 @@ const std::vector<TSchemaStep>& SchemaSteps()
         ScriptStep(2), // committokens: the outcome of a commit whose connection broke
         ScriptStep(3), // one write-off per loan; unpaid fines by pay type
         ScriptStep(4), // the statistics: loans by item or reader and date; titles and readers by the day added
+        ScriptStep(5), // the today lists: loans by the day renewed
+        ScriptStep(6), // circulation rules: renewals counted per loan, the rules and the closed days
     };
     return steps;
 }

@@ -278,11 +278,13 @@ RReaderFacts TCirculationPolicy::ReaderFacts(int readerId, const QDateTime& now)
         if (IsOverdue(TLwDataSet::Convert(TFieldType::DateTime, loans.value(1)).toDateTime(), now))
             ++facts.OverdueLoans;
     }
-    // Unpaid fines hang on the reader's loans, directly or through a write-off of one.
+    // Unpaid fines hang on the reader's loans, directly or through a write-off of one; both are
+    // found from the reader's loans, which the reader's index finds without reading every fine.
     QSqlQuery fines = db.Select(
-        u"select coalesce(sum(f.Finefund), 0) from fines f where f.Finedate is null and (f.LoanId in (select l.Id "
-        u"from loans l where l.ReaderId=:Id) or f.OffId in (select w.Id from writeoffs w join loans m on "
-        u"m.Id=w.LoanId where m.ReaderId=:ReaderId))"_s,
+        u"select coalesce((select sum(f.Finefund) from loans l join fines f on f.LoanId=l.Id where l.ReaderId=:Id "
+        u"and f.Finedate is null), 0) + coalesce((select sum(f.Finefund) from (loans m join writeoffs w on "
+        u"w.LoanId=m.Id) join fines f on f.OffId=w.Id where m.ReaderId=:ReaderId and f.Finedate is null and "
+        u"f.LoanId is null), 0)"_s,
         {MakeParam(u"Id"_s, readerId), MakeParam(u"ReaderId"_s, readerId)});
     if (fines.next())
         facts.UnpaidFines = fines.value(0).toDouble();

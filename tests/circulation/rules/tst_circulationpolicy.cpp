@@ -38,6 +38,13 @@ QStringList texts(const RRuleVerdicts& verdicts)
     return result;
 }
 
+RExplainRow titled(const QString& name)
+{
+    RExplainRow row;
+    row.Name = name;
+    return row;
+}
+
 RReaderFacts readerWith(int bookTop, int openBooks)
 {
     RReaderFacts reader;
@@ -284,7 +291,7 @@ private slots:
         reader.BookDays = 15;
         const TCirculationPolicy policy = policyWith([](RCirculationRules& r) { r.ClosedDays = {QDate(2026, 3, 17)}; });
         const RExplainLines lines =
-            policy.ExplainLoans(reader, TItemKind::Book, Day0, {{u"图书1"_s}, {u"图书2"_s}});
+            policy.ExplainLoans(reader, TItemKind::Book, Day0, {titled(u"图书1"_s), titled(u"图书2"_s)});
         QCOMPARE(texts(lines),
                  (QStringList{u"读者类别 学生, 状态 正常, 押金 10.00 元"_s, u"已借 2 本图书, 本次 2 本, 限借 3 本"_s,
                               u"该读者已借 2 本图书, 限借 3 本: 提醒"_s,
@@ -301,8 +308,8 @@ private slots:
         RReaderFacts reader = readerWith(3, 2);
         reader.Deposit = 3;
         const TCirculationPolicy policy = policyWith([](RCirculationRules& r) { r.FineCap = TFineCap::Price; });
-        RExplainRow late{u"图书1"_s, 1, Day0.startOfDay(), 39.5};
-        RExplainRow onTime{u"图书2"_s, 2, Day0.addDays(20).startOfDay(), 12.0};
+        RExplainRow late{u"图书1"_s, 1, Day0.startOfDay(), 39.5, 0};
+        RExplainRow onTime{u"图书2"_s, 2, Day0.addDays(20).startOfDay(), 12.0, 0};
         QCOMPARE(texts(policy.ExplainReturns(reader, TItemKind::Book, At(10), {late, onTime}, true)),
                  (QStringList{u"读者类别 学生, 状态 正常, 押金 3.00 元"_s,
                               u"1. 图书1: 超期 10 天 × 0.50 元 = 5.00 元 (上限: 书价 39.50 元)"_s,

@@ -148,8 +148,8 @@ bool TLoanEditFrm::AddBook(const RBook& book)
     RReader reader;
     if (!RequireReader(reader))
         return false;
-    m_books->AddItem(book, reader, m_loanDate->date());
-    return true;
+    // the due date asks the library's closed days
+    return RunGuarded([&] { m_books->AddItem(book, reader, m_loanDate->date()); });
 }
 
 bool TLoanEditFrm::AddJournal(const RJournal& journal)
@@ -157,8 +157,7 @@ bool TLoanEditFrm::AddJournal(const RJournal& journal)
     RReader reader;
     if (!RequireReader(reader))
         return false;
-    m_journals->AddItem(journal, reader, m_loanDate->date());
-    return true;
+    return RunGuarded([&] { m_journals->AddItem(journal, reader, m_loanDate->date()); });
 }
 
 namespace {
@@ -230,7 +229,8 @@ void TLoanEditFrm::saveBooks()
         return;
     // the dates follow the loan-date box and the reader shown now
     lendTo(rows, reader.Id);
-    TBookLoanSet::Redate(rows, m_loanDate->date(), reader);
+    if (!RunGuarded([&] { TBookLoanSet::Redate(rows, m_loanDate->date(), reader); }))
+        return;
     if (RunSave([&](QString& message) { return TBookLoanSet::SaveRows(rows, message); }))
         Saved(*m_books->DataSet(), *m_journals->DataSet());
 }
@@ -243,7 +243,8 @@ void TLoanEditFrm::saveJournals()
     if (!rows.isEmpty() && !RequireReader(reader))
         return;
     lendTo(rows, reader.Id);
-    TJourLoanSet::Redate(rows, m_loanDate->date(), reader);
+    if (!RunGuarded([&] { TJourLoanSet::Redate(rows, m_loanDate->date(), reader); }))
+        return;
     if (RunSave([&](QString& message) { return TJourLoanSet::SaveRows(rows, message); }))
         Saved(*m_journals->DataSet(), *m_books->DataSet());
 }

@@ -133,7 +133,8 @@ void TRenewEditFrm::saveBooks()
 {
     RBookRenews rows;
     m_books->GetRows(rows);
-    TBookRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader());
+    if (!RunGuarded([&] { TBookRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader()); }))
+        return;
     const QString note = m_bookFine.Note ? m_bookFine.Note->text() : QString();
     if (RunSave([&](QString& message) {
             return TBookRenewSet::SaveRows(rows, message, paytypeOf(m_bookFine), note);
@@ -145,7 +146,8 @@ void TRenewEditFrm::saveJournals()
 {
     RJourRenews rows;
     m_journals->GetRows(rows);
-    TJourRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader());
+    if (!RunGuarded([&] { TJourRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader()); }))
+        return;
     const QString note = m_jourFine.Note ? m_jourFine.Note->text() : QString();
     if (RunSave([&](QString& message) {
             return TJourRenewSet::SaveRows(rows, message, paytypeOf(m_jourFine), note);

@@ -38,7 +38,7 @@ TCirculationFrm::TCirculationFrm(QWidget* parent) : TWinFrm(parent)
     split->addWidget(m_explainer);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
-    split->setSizes({430, 150});
+    split->setSizes({420, 190});
     layout->addWidget(split, 1);
     resize(920, 720);
 

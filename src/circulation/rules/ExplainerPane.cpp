@@ -36,25 +36,25 @@ void TExplainerPane::ShowLines(const RExplainLines& lines)
     int warnings = 0;
     int refusals = 0;
     for (const RRuleVerdict& line : lines) {
-        QString text = line.Text;
+        QString mark;
+        if (line.Level == TRuleCheck::Warn)
+            mark = u"[提醒] "_s;
+        else if (line.Level == TRuleCheck::Refuse)
+            mark = u"[禁止] "_s;
         // rows are indented under the reader's lines
-        if (line.Row >= 0)
-            text.prepend(u"    "_s);
-        auto* item = new QListWidgetItem(text, m_list);
+        auto* item = new QListWidgetItem((line.Row >= 0 ? u"    "_s : QString()) + mark + line.Text, m_list);
+        item->setToolTip(line.Text);
         if (line.Level == TRuleCheck::Warn) {
             ++warnings;
-            item->setText(u"[提醒] "_s + text);
             item->setForeground(QColor(0xa0, 0x52, 0x00));
         } else if (line.Level == TRuleCheck::Refuse) {
             ++refusals;
-            item->setText(u"[禁止] "_s + text);
             item->setForeground(QColor(0xb0, 0x00, 0x00));
             item->setBackground(QColor(0xff, 0xe4, 0xe4));
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
         }
-        item->setToolTip(line.Text);
     }
     m_blocks = refusals > 0;
     QString headline = u"规则说明"_s;

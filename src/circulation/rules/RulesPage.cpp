@@ -73,6 +73,9 @@ QGridLayout* group(QVBoxLayout* layout, QWidget* parent, const QString& title)
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(3, 1);
+    // the same column widths in every group, so the settings line up down the page
+    grid->setColumnMinimumWidth(0, 150);
+    grid->setColumnMinimumWidth(1, 110);
     layout->addWidget(box);
     return grid;
 }

@@ -476,6 +476,28 @@ private slots:
         QCOMPARE(CirculationInvariants::Broken(before), QString());
     }
 
+    // A fine left for later and paid from the deposit afterwards meets the same floor.
+    void depositWhenPayingLater_data() { EngineRows(); }
+    void depositWhenPayingLater()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(Open(engine));
+        QVERIFY(LendBooks({1}, 1, -37)); // 22 days late: 11.00 from a deposit of 10.00
+        QVERIFY(ReturnBooks(1, PayLater));
+        storeRules([](RCirculationRules& r) { r.DepositCheck = TRuleCheck::Refuse; });
+        RFine fine;
+        fine.Id = Value(u"select Id from fines"_s).toInt();
+        fine.Finefund = 11.0;
+        fine.PaytypeId = PayFromDeposit;
+        QString message;
+        QVERIFY(!TFineQuery::PayFine(fine, message));
+        QCOMPARE(message, u"\r\n押金 10.00 元 - 罚款 11.00 元 = -1.00 元, 低于 0: 禁止"_s);
+        QVERIFY(Value(u"select Finedate from fines"_s).isNull());
+        fine.PaytypeId = PayCash;
+        QVERIFY2(TFineQuery::PayFine(fine, message), qPrintable(message));
+        QCOMPARE(Value(u"select Deposit from readers where Id=1"_s).toDouble(), 10.0);
+    }
+
     // At most two renewals: the count starts at 0, the third renewal is refused.
     void renewalCount_data() { EngineRows(); }
     void renewalCount()

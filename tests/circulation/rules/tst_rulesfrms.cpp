@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(pane.Headline(), u"规则说明: 2 项禁止, 不能保存"_s);
         QVERIFY(lines(pane).contains(
             u"    1. 图书1: 应还日期 2026-03-18 = 借出 2026-03-02 + 学生 15 天 (2026-03-17 闭馆, 顺延)"_s));
-        QCOMPARE(lines(pane).last(), u"[禁止]     4. 图书4: 第 4 本超出限借 3 本: 禁止"_s);
+        QCOMPARE(lines(pane).last(), u"    [禁止] 4. 图书4: 第 4 本超出限借 3 本: 禁止"_s);
 
         QTest::mouseClick(form.findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
         QCOMPARE(notifier.LastText(), u"\r\n该读者已借 0 本图书, 限借 3 本: 禁止\r\n第 4 本超出限借 3 本: 禁止"_s);

@@ -66,8 +66,10 @@ private slots:
         QCOMPARE(form.objectName(), u"SysEditFrm"_s);
         QCOMPARE(form.windowTitle(), u"系统设置"_s);
         auto* pages = form.findChild<QTabWidget*>();
-        QCOMPARE(pages->count(), 1);
+        // the second page holds the circulation rules (tested with the rules)
+        QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->tabText(0), u"其他参数"_s);
+        QCOMPARE(pages->tabText(1), u"借阅规则"_s);
         QCOMPARE(form.edtBookFine1()->text(), u"1.25"_s);
         QCOMPARE(form.edtJourFine1()->text(), QString()); // a rate of 0 shows empty
         QCOMPARE(form.edtBookFine1()->EditType(), TlwEdit::etNumber);
@@ -79,7 +81,7 @@ private slots:
         QCOMPARE(form.BitBtn2()->text(), u"退出"_s);
 
         QStringList texts;
-        for (QLabel* label : form.findChildren<QLabel*>())
+        for (QLabel* label : pages->widget(0)->findChildren<QLabel*>())
             texts.append(label->text());
         QCOMPARE(texts, (QStringList{u"图书逾期罚款:"_s, u"元/天"_s, u"期刊逾期罚款:"_s, u"元/天"_s}));
         QCOMPARE(form.chkDailyTip1()->text(), u"启动时显示每日一贴"_s);

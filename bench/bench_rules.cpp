@@ -314,7 +314,8 @@ int main(int argc, char** argv)
                 // Twenty days on, the five new loans come back late.
                 Clock::SetFixed(QDateTime(kToday.addDays(20), QTime(10, 0)));
                 TBookReturnSet returns;
-                for (const Circulation::ROpenLoan& loan : Circulation::OpenLoans(Circulation::TItemKind::Book, ids[side]))
+                for (const Circulation::ROpenLoan& loan :
+                     Circulation::OpenLoans(Circulation::TItemKind::Book, ids[side]))
                     if (bookIds.contains(loan.ItemId) && loan.LoanDate.date() == kToday)
                         returns.AddLoan(loan);
                 RBookReturns returnRows;
@@ -349,9 +350,9 @@ int main(int argc, char** argv)
         report(u"Loan save, 5 books, checks set to refuse"_s, lendOn, lendDirect);
         report(u"Return save, 5 late items, rules off"_s, returnOff, returnDirect);
         report(u"Return save, 5 late items, checks set to refuse"_s, returnOn, returnDirect);
-        std::printf("  rules added: loan %+.2f ms, return %+.2f ms; reading the rules %.2f ms, a reader's facts %.2f ms\n",
-                    median(lendOn) - median(lendOff), median(returnOn) - median(returnOff), median(load),
-                    median(facts));
+        std::printf(
+            "  rules added: loan %+.2f ms, return %+.2f ms; reading the rules %.2f ms, a reader's facts %.2f ms\n",
+            median(lendOn) - median(lendOff), median(returnOn) - median(returnOff), median(load), median(facts));
     } catch (const EDatabaseError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;

@@ -333,13 +333,13 @@ bool SaveRenewals(TItemKind kind, const QList<TRenewal>& rows, QString& message)
         for (const TRenewal& row : rows) {
             // A loan returned or written off meanwhile keeps its closing; renewing it would hand the
             // reader a due date for an item the library already has back.
-            const int renewed = db.ExecSQL(
-                u"update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate, "
-                u"RenewCount=RenewCount+1 where Id=:Id and ReturnDate is null and not exists (select 1 from "
-                u"writeoffs w where w.LoanId=:LoanId)"_s,
-                {MakeParam(u"RenewDate"_s, row.RenewDate), MakeParam(u"Renewman"_s, row.Renewman),
-                 MakeParam(u"ShldretDate"_s, row.ShldretDate), MakeParam(u"Id"_s, row.Id),
-                 MakeParam(u"LoanId"_s, row.Id)});
+            const int renewed =
+                db.ExecSQL(u"update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate, "
+                           u"RenewCount=RenewCount+1 where Id=:Id and ReturnDate is null and not exists (select 1 from "
+                           u"writeoffs w where w.LoanId=:LoanId)"_s,
+                           {MakeParam(u"RenewDate"_s, row.RenewDate), MakeParam(u"Renewman"_s, row.Renewman),
+                            MakeParam(u"ShldretDate"_s, row.ShldretDate), MakeParam(u"Id"_s, row.Id),
+                            MakeParam(u"LoanId"_s, row.Id)});
             if (renewed != 1) {
                 message = RenewFailedText;
                 return false;

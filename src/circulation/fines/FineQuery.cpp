@@ -243,8 +243,8 @@ bool TFineQuery::PayFine(RFine& fine, QString& message)
             // the library's floor under deposits holds for fines paid later too
             const TCirculationPolicy policy = TCirculationPolicy::Load();
             if (policy.Rules().DepositCheck == TRuleCheck::Refuse) {
-                QSqlQuery deposit = db.Select(u"select Deposit from readers where Id=:Id"_s,
-                                              {MakeParam(u"Id"_s, readerId.toInt())});
+                QSqlQuery deposit =
+                    db.Select(u"select Deposit from readers where Id=:Id"_s, {MakeParam(u"Id"_s, readerId.toInt())});
                 const QString refused = TCirculationPolicy::RefusalText(
                     policy.CheckDeposit(deposit.next() ? deposit.value(0).toDouble() : 0.0, fine.Finefund));
                 if (!refused.isEmpty()) {

@@ -201,11 +201,10 @@ RExplainLines TLoanEditFrm::Explanation() const
 {
     const bool books = Tabs()->currentIndex() == 0;
     const TCirculationPolicy policy = TCirculationPolicy::Load();
-    return policy.ExplainLoans(ReaderFacts(policy, ReaderPart()->Reader().Id),
-                               books ? Circulation::TItemKind::Book : Circulation::TItemKind::Journal,
-                               m_loanDate->date(),
-                               books ? ExplainRows(*m_books->DataSet(), u"BookName"_s)
-                                     : ExplainRows(*m_journals->DataSet(), u"JourName"_s));
+    return policy.ExplainLoans(
+        ReaderFacts(policy, ReaderPart()->Reader().Id),
+        books ? Circulation::TItemKind::Book : Circulation::TItemKind::Journal, m_loanDate->date(),
+        books ? ExplainRows(*m_books->DataSet(), u"BookName"_s) : ExplainRows(*m_journals->DataSet(), u"JourName"_s));
 }
 
 void TLoanEditFrm::lookUpBook()

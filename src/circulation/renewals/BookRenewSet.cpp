@@ -70,5 +70,6 @@ void TBookRenewSet::Redate(RBookRenews& rows, const QDate& renewDate, const RRea
 
 bool TBookRenewSet::SaveRows(const RBookRenews& rows, QString& message, int paytypeId, const QString& note)
 {
-    return Circulation::SaveRenewals(Circulation::TItemKind::Book, Circulation::RenewalsOf(rows, paytypeId, note), message);
+    return Circulation::SaveRenewals(Circulation::TItemKind::Book, Circulation::RenewalsOf(rows, paytypeId, note),
+                                     message);
 }

@@ -67,5 +67,6 @@ void TJourRenewSet::Redate(RJourRenews& rows, const QDate& renewDate, const RRea
 
 bool TJourRenewSet::SaveRows(const RJourRenews& rows, QString& message, int paytypeId, const QString& note)
 {
-    return Circulation::SaveRenewals(Circulation::TItemKind::Journal, Circulation::RenewalsOf(rows, paytypeId, note), message);
+    return Circulation::SaveRenewals(Circulation::TItemKind::Journal, Circulation::RenewalsOf(rows, paytypeId, note),
+                                     message);
 }

@@ -107,9 +107,9 @@ RExplainLines TRenewEditFrm::Explanation() const
 {
     const bool books = Tabs()->currentIndex() == 0;
     const TCirculationPolicy policy = TCirculationPolicy::Load();
-    QList<RExplainRow> rows = books
-                                  ? ExplainRows(*m_books->DataSet(), u"BookName"_s, u"ShldReturnDate"_s, u"BookPrice"_s)
-                                  : ExplainRows(*m_journals->DataSet(), u"JourName"_s, u"ShldretDate"_s, u"JourPrice"_s);
+    QList<RExplainRow> rows =
+        books ? ExplainRows(*m_books->DataSet(), u"BookName"_s, u"ShldReturnDate"_s, u"BookPrice"_s)
+              : ExplainRows(*m_journals->DataSet(), u"JourName"_s, u"ShldretDate"_s, u"JourPrice"_s);
     // how often each loan was renewed is kept on the loan, not on the list
     for (RExplainRow& row : rows) {
         RRenewFacts facts;
@@ -136,9 +136,7 @@ void TRenewEditFrm::saveBooks()
     if (!RunGuarded([&] { TBookRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader()); }))
         return;
     const QString note = m_bookFine.Note ? m_bookFine.Note->text() : QString();
-    if (RunSave([&](QString& message) {
-            return TBookRenewSet::SaveRows(rows, message, paytypeOf(m_bookFine), note);
-        }))
+    if (RunSave([&](QString& message) { return TBookRenewSet::SaveRows(rows, message, paytypeOf(m_bookFine), note); }))
         Saved(*m_books->DataSet(), *m_journals->DataSet());
 }
 
@@ -149,8 +147,6 @@ void TRenewEditFrm::saveJournals()
     if (!RunGuarded([&] { TJourRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader()); }))
         return;
     const QString note = m_jourFine.Note ? m_jourFine.Note->text() : QString();
-    if (RunSave([&](QString& message) {
-            return TJourRenewSet::SaveRows(rows, message, paytypeOf(m_jourFine), note);
-        }))
+    if (RunSave([&](QString& message) { return TJourRenewSet::SaveRows(rows, message, paytypeOf(m_jourFine), note); }))
         Saved(*m_journals->DataSet(), *m_books->DataSet());
 }

@@ -49,7 +49,7 @@ int countOf(const QString& text, int fallback)
 #define QUORIN_CHECK_RULE(field)                                                                                       \
     TRuleRow                                                                                                           \
     {                                                                                                                  \
-        u## #field##_s, [](const RCirculationRules& r) { return QString::number(int(r.field)); },                     \
+        u## #field##_s, [](const RCirculationRules& r) { return QString::number(int(r.field)); },                      \
             [](RCirculationRules& r, const QString& v) { r.field = enumOf(v, RCirculationRules().field, 2); }          \
     }
 
@@ -75,9 +75,7 @@ const QList<TRuleRow>& ruleRows()
         {u"GraceDays"_s, [](const RCirculationRules& r) { return QString::number(r.GraceDays); },
          [](RCirculationRules& r, const QString& v) { r.GraceDays = countOf(v, 0); }},
         {u"OverdueCount"_s, [](const RCirculationRules& r) { return QString::number(int(r.OverdueCount)); },
-         [](RCirculationRules& r, const QString& v) {
-             r.OverdueCount = enumOf(v, TOverdueCount::CalendarDays, 1);
-         }},
+         [](RCirculationRules& r, const QString& v) { r.OverdueCount = enumOf(v, TOverdueCount::CalendarDays, 1); }},
         {u"WeeklyClosed"_s, [](const RCirculationRules& r) { return QString::number(r.WeeklyClosed); },
          [](RCirculationRules& r, const QString& v) { r.WeeklyClosed = countOf(v, 0) & 0x7f; }},
     };
@@ -98,9 +96,7 @@ QString MoneyText(double amount)
     return QString::number(amount, 'f', 2);
 }
 
-TCirculationPolicy::TCirculationPolicy(RCirculationRules rules) : m_rules(std::move(rules))
-{
-}
+TCirculationPolicy::TCirculationPolicy(RCirculationRules rules) : m_rules(std::move(rules)) {}
 
 TCirculationPolicy TCirculationPolicy::Load()
 {
@@ -247,11 +243,12 @@ RReaderFacts TCirculationPolicy::ReaderFacts(int readerId, const QDateTime& now)
     RReaderFacts facts;
     facts.ReaderId = readerId;
     TDatabase& db = Database();
-    QSqlQuery reader = db.Select(u"select r.StateId, s.Name, r.Deposit, k.Name, k.BookTop, k.JourTop, k.BookDays, k.JourDays, "
-                                 u"k.BookRelet, k.JourRelet from (readers r "
-                                 u"left join readerskind k on k.Id=r.KindId) left join readerstate s on s.Id=r.StateId "
-                                 u"where r.Id=:Id"_s,
-                                 {MakeParam(u"Id"_s, readerId)});
+    QSqlQuery reader =
+        db.Select(u"select r.StateId, s.Name, r.Deposit, k.Name, k.BookTop, k.JourTop, k.BookDays, k.JourDays, "
+                  u"k.BookRelet, k.JourRelet from (readers r "
+                  u"left join readerskind k on k.Id=r.KindId) left join readerstate s on s.Id=r.StateId "
+                  u"where r.Id=:Id"_s,
+                  {MakeParam(u"Id"_s, readerId)});
     if (!reader.next())
         return facts;
     facts.Found = true;
@@ -267,9 +264,10 @@ RReaderFacts TCirculationPolicy::ReaderFacts(int readerId, const QDateTime& now)
     facts.JourRelet = reader.value(9).toInt();
     // The reader's Loaning counts books and journals together; the limits are per kind, so the open
     // loans are counted from the loans themselves.
-    QSqlQuery loans = db.Select(u"select l.BookId, l.ShldretDate from loans l where l.ReaderId=:Id and "
-                                u"l.ReturnDate is null and not exists (select 1 from writeoffs w where w.LoanId=l.Id)"_s,
-                                {MakeParam(u"Id"_s, readerId)});
+    QSqlQuery loans =
+        db.Select(u"select l.BookId, l.ShldretDate from loans l where l.ReaderId=:Id and "
+                  u"l.ReturnDate is null and not exists (select 1 from writeoffs w where w.LoanId=l.Id)"_s,
+                  {MakeParam(u"Id"_s, readerId)});
     while (loans.next()) {
         if (loans.value(0).isNull())
             ++facts.OpenJournals;
@@ -340,8 +338,8 @@ RRuleVerdicts TCirculationPolicy::CheckRenewal(const RRenewFacts& loan, TItemKin
             verdicts.append({row, TRuleCheck::Warn, u"已超期 %1 天, 续借不罚款: 允许"_s.arg(fine.OverDays)});
             break;
         case TOverdueRenewal::FineFirst:
-            verdicts.append({row, TRuleCheck::Warn, u"已超期, 续借前先记罚款 %1 元 (%2)"_s.arg(MoneyText(fine.Amount),
-                                                                                                   fine.Text)});
+            verdicts.append(
+                {row, TRuleCheck::Warn, u"已超期, 续借前先记罚款 %1 元 (%2)"_s.arg(MoneyText(fine.Amount), fine.Text)});
             break;
         case TOverdueRenewal::Refuse:
             verdicts.append({row, TRuleCheck::Refuse, u"已超期 %1 天, 超期不得续借: 禁止"_s.arg(fine.OverDays)});
@@ -358,7 +356,8 @@ RRuleVerdicts TCirculationPolicy::CheckDeposit(double deposit, double amount) co
         return verdicts;
     const double after = deposit - amount;
     if (after < m_rules.DepositFloor - 1e-9) {
-        QString text = u"押金 %1 元 - 罚款 %2 元 = %3 元"_s.arg(MoneyText(deposit), MoneyText(amount), MoneyText(after));
+        QString text =
+            u"押金 %1 元 - 罚款 %2 元 = %3 元"_s.arg(MoneyText(deposit), MoneyText(amount), MoneyText(after));
         text += m_rules.DepositFloor == 0 ? u", 低于 0"_s : u", 低于下限 %1 元"_s.arg(MoneyText(m_rules.DepositFloor));
         verdicts.append({-1, m_rules.DepositCheck, u"%1: %2"_s.arg(text, CheckName(m_rules.DepositCheck))});
     }
@@ -370,8 +369,8 @@ namespace {
 QString readerLine(const RReaderFacts& reader)
 {
     QString line = u"读者类别 %1, 状态 %2, 押金 %3 元"_s.arg(reader.KindName.isEmpty() ? u"(无)"_s : reader.KindName,
-                                                              reader.StateName.isEmpty() ? u"正常"_s : reader.StateName,
-                                                              MoneyText(reader.Deposit));
+                                                             reader.StateName.isEmpty() ? u"正常"_s : reader.StateName,
+                                                             MoneyText(reader.Deposit));
     if (reader.UnpaidFines > 0)
         line += u", 未交罚款 %1 元"_s.arg(MoneyText(reader.UnpaidFines));
     return line;
@@ -425,7 +424,8 @@ RExplainLines TCirculationPolicy::ExplainReturns(const RReaderFacts& reader, TIt
     for (int i = 0; i < rows.size(); ++i) {
         const RExplainRow& row = rows.at(i);
         const RFineCalc fine = Fine(kind, row.Due, now, row.Price);
-        const QString text = fine.Text.isEmpty() ? u"未超期 (应还 %1), 不罚款"_s.arg(dayText(row.Due.date())) : fine.Text;
+        const QString text =
+            fine.Text.isEmpty() ? u"未超期 (应还 %1), 不罚款"_s.arg(dayText(row.Due.date())) : fine.Text;
         lines.append({i, TRuleCheck::Off, u"%1: %2"_s.arg(rowName(row, i), text)});
         total += fine.Amount;
     }
@@ -466,7 +466,8 @@ RExplainLines TCirculationPolicy::ExplainRenewals(const RReaderFacts& reader, TI
 bool TCirculationPolicy::RenewFacts(int loanId, RRenewFacts& facts)
 {
     QSqlQuery loan = Database().Select(
-        u"select l.RenewCount, l.ShldretDate, coalesce(b.Price, j.Price), l.ReaderId from (loans l left join books b on "
+        u"select l.RenewCount, l.ShldretDate, coalesce(b.Price, j.Price), l.ReaderId from (loans l left join books b "
+        u"on "
         u"b.Id=l.BookId) left join journals j on j.Id=l.JourId where l.Id=:Id and l.ReturnDate is null and not exists "
         u"(select 1 from writeoffs w where w.LoanId=l.Id)"_s,
         {MakeParam(u"Id"_s, loanId)});

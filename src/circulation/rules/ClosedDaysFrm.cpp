@@ -129,8 +129,8 @@ void TClosedDaysFrm::showDays()
     m_list->clear();
     const QStringList names{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s, u"日"_s};
     for (const QDate& day : std::as_const(days)) {
-        auto* item = new QListWidgetItem(u"%1 (周%2)"_s.arg(day.toString(kDayFormat), names.at(day.dayOfWeek() - 1)),
-                                         m_list);
+        auto* item =
+            new QListWidgetItem(u"%1 (周%2)"_s.arg(day.toString(kDayFormat), names.at(day.dayOfWeek() - 1)), m_list);
         item->setData(Qt::UserRole, day);
     }
     m_remove->setEnabled(!days.isEmpty());

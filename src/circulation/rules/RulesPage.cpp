@@ -138,7 +138,8 @@ TRulesPage::TRulesPage(QWidget* parent) : QWidget(parent)
     // the amount only means something with its choice
     connect(m_cap, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_capAmount->setEnabled(index == int(TFineCap::Amount)); });
-    connect(m_fines, &QComboBox::currentIndexChanged, this, [this](int index) { m_finesAbove->setEnabled(index != 0); });
+    connect(m_fines, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_finesAbove->setEnabled(index != 0); });
     connect(m_deposit, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_depositFloor->setEnabled(index != 0); });
     connect(m_renewals, &QComboBox::currentIndexChanged, this,
@@ -229,6 +230,6 @@ void TRulesPage::showClosedDays()
     for (int i = 0; i < 7; ++i)
         if (m_weekly & (1 << i))
             weekly.append(names.at(i));
-    m_closedText->setText(u"每周闭馆: %1; 节假日 %2 天"_s.arg(weekly.isEmpty() ? u"无"_s : weekly.join(u'、'))
-                              .arg(m_holidays.size()));
+    m_closedText->setText(
+        u"每周闭馆: %1; 节假日 %2 天"_s.arg(weekly.isEmpty() ? u"无"_s : weekly.join(u'、')).arg(m_holidays.size()));
 }

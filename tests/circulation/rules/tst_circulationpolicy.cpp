@@ -88,8 +88,8 @@ private slots:
         QTest::newRow("on the due date and the next day")
             << 0 << QList<QDate>{d17, d17.addDays(1)} << 15 << d17.addDays(2)
             << u" (2026-03-17、2026-03-18 闭馆, 顺延)"_s;
-        QTest::newRow("closed on Sundays") << Sunday << QList<QDate>{} << 6 << QDate(2026, 3, 9)
-                                           << u" (2026-03-08 闭馆, 顺延)"_s;
+        QTest::newRow("closed on Sundays")
+            << Sunday << QList<QDate>{} << 6 << QDate(2026, 3, 9) << u" (2026-03-08 闭馆, 顺延)"_s;
         QTest::newRow("Sunday then a Monday holiday")
             << Sunday << QList<QDate>{QDate(2026, 3, 9)} << 6 << QDate(2026, 3, 10)
             << u" (2026-03-08、2026-03-09 闭馆, 顺延)"_s;
@@ -108,9 +108,9 @@ private slots:
         });
         const RDueDate result = policy.DueDate(Day0, days, u"借出"_s, u"学生"_s);
         QCOMPARE(result.Date, due);
-        QCOMPARE(result.Text, u"应还日期 %1 = 借出 2026-03-02 + 学生 %2 天%3"_s.arg(due.toString(u"yyyy-MM-dd"_s))
-                                  .arg(days)
-                                  .arg(moved));
+        QCOMPARE(
+            result.Text,
+            u"应还日期 %1 = 借出 2026-03-02 + 学生 %2 天%3"_s.arg(due.toString(u"yyyy-MM-dd"_s)).arg(days).arg(moved));
     }
 
     // Open days leave the closed days out of the count; calendar days count them.
@@ -151,20 +151,19 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
         const QVariant price(39.5);
-        QTest::newRow("plain") << 0 << TFineCap::None << 0.0 << price << 10 << 5.0 << u"超期 10 天 × 0.50 元 = 5.00 元"_s;
+        QTest::newRow("plain") << 0 << TFineCap::None << 0.0 << price << 10 << 5.0
+                               << u"超期 10 天 × 0.50 元 = 5.00 元"_s;
         QTest::newRow("not overdue") << 0 << TFineCap::None << 0.0 << price << 0 << 0.0 << QString();
         QTest::newRow("within the grace days")
             << 2 << TFineCap::None << 0.0 << price << 2 << 0.0 << u"超期 2 天, 在宽限 2 天内, 不罚款"_s;
-        QTest::newRow("one day past the grace days")
-            << 2 << TFineCap::None << 0.0 << price << 3 << 0.5 << u"超期 3 天, 宽限 2 天, 计 1 天 × 0.50 元 = 0.50 元"_s;
-        QTest::newRow("under the price cap")
-            << 0 << TFineCap::Price << 0.0 << price << 10 << 5.0 << u"超期 10 天 × 0.50 元 = 5.00 元 (上限: 书价 39.50 元)"_s;
-        QTest::newRow("exactly the price cap")
-            << 0 << TFineCap::Price << 0.0 << price << 79 << 39.5
-            << u"超期 79 天 × 0.50 元 = 39.50 元 (上限: 书价 39.50 元)"_s;
-        QTest::newRow("past the price cap")
-            << 0 << TFineCap::Price << 0.0 << price << 80 << 39.5
-            << u"超期 80 天 × 0.50 元 = 40.00 元, 按上限 书价 39.50 元 计 39.50 元"_s;
+        QTest::newRow("one day past the grace days") << 2 << TFineCap::None << 0.0 << price << 3 << 0.5
+                                                     << u"超期 3 天, 宽限 2 天, 计 1 天 × 0.50 元 = 0.50 元"_s;
+        QTest::newRow("under the price cap") << 0 << TFineCap::Price << 0.0 << price << 10 << 5.0
+                                             << u"超期 10 天 × 0.50 元 = 5.00 元 (上限: 书价 39.50 元)"_s;
+        QTest::newRow("exactly the price cap") << 0 << TFineCap::Price << 0.0 << price << 79 << 39.5
+                                               << u"超期 79 天 × 0.50 元 = 39.50 元 (上限: 书价 39.50 元)"_s;
+        QTest::newRow("past the price cap") << 0 << TFineCap::Price << 0.0 << price << 80 << 39.5
+                                            << u"超期 80 天 × 0.50 元 = 40.00 元, 按上限 书价 39.50 元 计 39.50 元"_s;
         QTest::newRow("price cap on a title without a price")
             << 0 << TFineCap::Price << 0.0 << QVariant() << 80 << 40.0 << u"超期 80 天 × 0.50 元 = 40.00 元"_s;
         QTest::newRow("amount cap") << 0 << TFineCap::Amount << 3.0 << price << 10 << 3.0
@@ -225,7 +224,8 @@ private slots:
         // the rows flagged are the ones past the limit
         for (const RRuleVerdict& verdict : result)
             QVERIFY(verdict.Row < 0 || open + verdict.Row + 1 > top);
-        QCOMPARE(!TCirculationPolicy::RefusalText(result).isEmpty(), check == TRuleCheck::Refuse && !verdicts.isEmpty());
+        QCOMPARE(!TCirculationPolicy::RefusalText(result).isEmpty(),
+                 check == TRuleCheck::Refuse && !verdicts.isEmpty());
     }
 
     // Taking a fine from the deposit may reach the floor but not go below it.
@@ -235,10 +235,12 @@ private slots:
         QTest::addColumn<double>("fine");
         QTest::addColumn<QStringList>("verdicts");
         QTest::newRow("down to zero") << 0.0 << 10.0 << QStringList{};
-        QTest::newRow("below zero") << 0.0 << 10.5 << QStringList{u"押金 10.00 元 - 罚款 10.50 元 = -0.50 元, 低于 0: 禁止"_s};
+        QTest::newRow("below zero") << 0.0 << 10.5
+                                    << QStringList{u"押金 10.00 元 - 罚款 10.50 元 = -0.50 元, 低于 0: 禁止"_s};
         QTest::newRow("down to the floor") << 4.0 << 6.0 << QStringList{};
-        QTest::newRow("below the floor")
-            << 4.0 << 6.5 << QStringList{u"押金 10.00 元 - 罚款 6.50 元 = 3.50 元, 低于下限 4.00 元: 禁止"_s};
+        QTest::newRow("below the floor") << 4.0 << 6.5
+                                         << QStringList{
+                                                u"押金 10.00 元 - 罚款 6.50 元 = 3.50 元, 低于下限 4.00 元: 禁止"_s};
     }
     void deposit()
     {
@@ -364,10 +366,7 @@ private slots:
 
     // The limit set to refuse: the list that reaches it is saved, the one that passes it is not,
     // and then nothing of it is written. Set to warn, the same list is saved.
-    void loanLimitInTheSave_data()
-    {
-        EngineRows();
-    }
+    void loanLimitInTheSave_data() { EngineRows(); }
     void loanLimitInTheSave()
     {
         QFETCH(QString, engine);
@@ -395,7 +394,8 @@ private slots:
         QTest::addColumn<QString>("refusal");
         for (const QString& engine : TTestDatabase::Engines()) {
             QTest::addRow("%s state", qPrintable(engine)) << engine << u"state"_s << u"读者状态为 挂失: 禁止"_s;
-            QTest::addRow("%s fines", qPrintable(engine)) << engine << u"fines"_s << u"未交罚款 5.00 元 (超过 4.00 元): 禁止"_s;
+            QTest::addRow("%s fines", qPrintable(engine))
+                << engine << u"fines"_s << u"未交罚款 5.00 元 (超过 4.00 元): 禁止"_s;
             QTest::addRow("%s overdue", qPrintable(engine)) << engine << u"overdue"_s << u"有 1 册超期未还: 禁止"_s;
         }
     }

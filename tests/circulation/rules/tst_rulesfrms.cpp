@@ -64,8 +64,8 @@ private slots:
         chooseReader(form, u"R001"_s);
         form.RefreshExplainer();
         TExplainerPane& pane = *form.Explainer();
-        QCOMPARE(lines(pane), (QStringList{u"读者类别 学生, 状态 正常, 押金 10.00 元"_s,
-                                           u"已借 0 本图书, 本次 0 本, 限借 3 本"_s}));
+        QCOMPARE(lines(pane),
+                 (QStringList{u"读者类别 学生, 状态 正常, 押金 10.00 元"_s, u"已借 0 本图书, 本次 0 本, 限借 3 本"_s}));
         for (int id = 1; id <= 4; ++id)
             QVERIFY(form.AddBook(Book(id)));
         form.RefreshExplainer();
@@ -108,8 +108,9 @@ private slots:
         paytype->setCurrentIndex(paytype->findText(u"从押金中支付"_s));
         form.RefreshExplainer();
         QCOMPARE(lines(*form.Explainer()),
-                 (QStringList{u"读者类别 学生, 状态 正常, 押金 10.00 元"_s, u"    1. 图书1: 超期 25 天 × 0.50 元 = 12.50 元"_s,
-                              u"罚款合计 12.50 元"_s, u"[提醒] 押金 10.00 元 - 罚款 12.50 元 = -2.50 元, 低于 0: 提醒"_s}));
+                 (QStringList{u"读者类别 学生, 状态 正常, 押金 10.00 元"_s,
+                              u"    1. 图书1: 超期 25 天 × 0.50 元 = 12.50 元"_s, u"罚款合计 12.50 元"_s,
+                              u"[提醒] 押金 10.00 元 - 罚款 12.50 元 = -2.50 元, 低于 0: 提醒"_s}));
     }
 
     // The rules page shows what is stored and stores what it shows; an untouched page stores nothing.

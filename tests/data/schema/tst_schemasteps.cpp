@@ -277,8 +277,9 @@ private slots:
         Database().Execute(u"insert into loans(Id, ReaderId, BookId) values(3, 1, 1)"_s);
         QCOMPARE(column(u"select RenewCount from loans where Id=3"_s), QStringList{u"0"_s});
         Database().Execute(u"insert into closeddays(Day) values('2027-01-01')"_s);
-        QVERIFY(!raisedMessage([] { Database().Execute(u"insert into closeddays(Day) values('2027-01-01')"_s); })
-                     .isEmpty());
+        QVERIFY(!raisedMessage([] {
+                     Database().Execute(u"insert into closeddays(Day) values('2027-01-01')"_s);
+                 }).isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/controls/LwEdit.h"
 #include "app/MessageHelpers.h"
+#include "circulation/rules/RulesPage.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
 #include "project/KeyValue2.h"
@@ -78,6 +79,16 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent)
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(row, 1);
 
+    m_rules = new TRulesPage;
+    m_pages->addTab(m_rules, u"借阅规则"_s);
+    try {
+        m_rules->SetRules(TCirculationPolicy::Load().Rules());
+    } catch (const EDatabaseError& error) {
+        InfoBox(error.Message());
+    } catch (const EAbort&) {
+        // the select error has been shown; the page shows the defaults
+    }
+
     m_save = new QPushButton(u"保存"_s, this);
     m_save->setObjectName(u"BitBtn1"_s);
     m_save->setDefault(true);
@@ -153,6 +164,9 @@ void TSysEditFrm::Save()
     else
         errors += u"\r\n期刊逾期罚款参数保存失败!"_s;
     storeAddresses(errors);
+    QString rulesError;
+    if (!m_rules->Store(rulesError))
+        errors += u"\r\n借阅规则保存失败! %1"_s.arg(rulesError);
 
     if (!errors.isEmpty())
         Notifier().Error(errors);

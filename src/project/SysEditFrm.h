@@ -6,6 +6,7 @@ class QCheckBox;
 class QPushButton;
 class QTabWidget;
 class TlwEdit;
+class TRulesPage;
 
 // The system settings "系统设置": the overdue fines per day, saved with "保存", and the two prompt
 // switches, stored as soon as they are ticked.
@@ -27,6 +28,8 @@ public:
     QPushButton* BitBtn2() const { return m_exit; }
     TlwEdit* edtFeedbackUrl1() const { return m_feedbackUrl; }
     TlwEdit* edtWebsiteUrl1() const { return m_websiteUrl; }
+    // The page "借阅规则": the circulation rules, stored by "保存" with the fines.
+    TRulesPage* RulesPage1() const { return m_rules; }
 
     // The command "选项设置": the window, modal.
     static void Execute(QWidget* parent = nullptr);
@@ -49,4 +52,5 @@ private:
     QPushButton* m_exit = nullptr;
     TlwEdit* m_feedbackUrl = nullptr;
     TlwEdit* m_websiteUrl = nullptr;
+    TRulesPage* m_rules = nullptr;
 };

@@ -66,7 +66,11 @@ private slots:
         QCOMPARE(form.objectName(), u"SysEditFrm"_s);
         QCOMPARE(form.windowTitle(), u"系统设置"_s);
         auto* pages = form.findChild<QTabWidget*>();
+        // beside the first page, the circulation rules and the network addresses (each tested with its feature)
+        QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->tabText(0), u"其他参数"_s);
+        QCOMPARE(pages->tabText(1), u"借阅规则"_s);
+        QCOMPARE(pages->tabText(2), u"网络地址"_s);
         QCOMPARE(form.edtBookFine1()->text(), u"1.25"_s);
         QCOMPARE(form.edtJourFine1()->text(), QString()); // a rate of 0 shows empty
         QCOMPARE(form.edtBookFine1()->EditType(), TlwEdit::etNumber);

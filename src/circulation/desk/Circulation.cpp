@@ -1,6 +1,7 @@
 #include "circulation/desk/Circulation.h"
 
 #include "circulation/fines/FineQuery.h"
+#include "circulation/rules/CirculationPolicy.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/sets/LwDataSet.h"
@@ -78,6 +79,55 @@ QDateTime dateTimeOf(const QVariant& value)
     return TLwDataSet::Convert(TFieldType::DateTime, value).toDateTime();
 }
 
+bool anyRefuses(std::initializer_list<TRuleCheck> checks)
+{
+    return std::any_of(checks.begin(), checks.end(), [](TRuleCheck check) { return check == TRuleCheck::Refuse; });
+}
+
+// The rules that refuse a loan list, checked per reader with the rows lent to that reader. Only rules
+// set to refuse are read here: warnings were shown at the desk and change nothing in the save.
+QString refusedLoans(const TCirculationPolicy& policy, TItemKind kind, const QList<TNewLoan>& rows)
+{
+    const RCirculationRules& r = policy.Rules();
+    if (!anyRefuses({r.LimitCheck, r.StateCheck, r.FinesCheck, r.OverdueCheck}))
+        return QString();
+    QList<int> readers;
+    for (const TNewLoan& row : rows)
+        if (!readers.contains(row.ReaderId))
+            readers.append(row.ReaderId);
+    QString refused;
+    for (int readerId : std::as_const(readers)) {
+        const int pending = int(std::count_if(rows.begin(), rows.end(),
+                                              [readerId](const TNewLoan& row) { return row.ReaderId == readerId; }));
+        refused += TCirculationPolicy::RefusalText(
+            policy.CheckLoan(policy.ReaderFacts(readerId, Clock::Now()), kind, pending));
+    }
+    return refused;
+}
+
+// Fines taken from deposits, per reader, against the deposit as stored now.
+QString refusedDeposits(const TCirculationPolicy& policy, const QList<std::pair<int, double>>& charges)
+{
+    if (policy.Rules().DepositCheck != TRuleCheck::Refuse)
+        return QString();
+    QList<int> readers;
+    for (const auto& [readerId, amount] : charges)
+        if (!readers.contains(readerId))
+            readers.append(readerId);
+    QString refused;
+    for (int readerId : std::as_const(readers)) {
+        double total = 0;
+        for (const auto& [id, amount] : charges)
+            if (id == readerId)
+                total += amount;
+        QSqlQuery deposit =
+            Database().Select(u"select Deposit from readers where Id=:Id"_s, {MakeParam(u"Id"_s, readerId)});
+        const double balance = deposit.next() ? deposit.value(0).toDouble() : 0.0;
+        refused += TCirculationPolicy::RefusalText(policy.CheckDeposit(balance, total));
+    }
+    return refused;
+}
+
 } // namespace
 
 QList<ROpenLoan> OpenLoans(TItemKind kind, int readerId)
@@ -135,6 +185,12 @@ bool SaveLoans(TItemKind kind, const QList<TNewLoan>& rows, QString& message)
         TTransaction transaction(db, TTransaction::TCommit::Verified);
         // The highest id is read once, under the lock, so workstations lending at once queue here.
         int lastId = db.NextId(u"loans"_s) - 1;
+        const TCirculationPolicy policy = TCirculationPolicy::Load();
+        const QString refused = refusedLoans(policy, kind, rows);
+        if (!refused.isEmpty()) {
+            message = refused;
+            return false;
+        }
         for (const TNewLoan& row : rows) {
             const int id = ++lastId;
             const int inserted = db.ExecSQL(
@@ -169,9 +225,21 @@ bool SaveReturns(TItemKind kind, const QList<TReturn>& rows, QString& message)
     try {
         TTransaction transaction(db, TTransaction::TCommit::Verified);
         lockCirculation(db);
+        const TCirculationPolicy policy = TCirculationPolicy::Load();
+        // Days within the grace days are overdue but cost nothing: no fine is written for them.
+        const auto fineDue = [&policy](const TReturn& row) { return row.OverDays > policy.Rules().GraceDays; };
+        QList<std::pair<int, double>> fromDeposits;
+        for (const TReturn& row : rows)
+            if (fineDue(row) && row.PaytypeId == PayFromDeposit && !row.Finedate.isNull())
+                fromDeposits.append({row.ReaderId, row.Overfund});
+        const QString refused = refusedDeposits(policy, fromDeposits);
+        if (!refused.isEmpty()) {
+            message = refused;
+            return false;
+        }
         for (TReturn row : rows) {
             // A fine left for later, or no fine at all, carries no payment details.
-            if (row.PaytypeId == PayLater || row.OverDays < 1) {
+            if (row.PaytypeId == PayLater || !fineDue(row)) {
                 row.Finenote.clear();
                 row.Finedate = QVariant();
                 row.Fineman.clear();
@@ -185,7 +253,7 @@ bool SaveReturns(TItemKind kind, const QList<TReturn>& rows, QString& message)
                            {MakeParam(u"ReturnDate"_s, row.ReturnDate), MakeParam(u"Returnman"_s, row.Returnman),
                             MakeParam(u"OverDays"_s, row.OverDays), MakeParam(u"Overfund"_s, row.Overfund),
                             MakeParam(u"Id"_s, row.Id), MakeParam(u"LoanId"_s, row.Id)}) == 1;
-            if (done && row.OverDays > 0) {
+            if (done && fineDue(row)) {
                 RFine fine;
                 fine.LoanId = row.Id;
                 fine.ReaderId = row.ReaderId;
@@ -211,21 +279,67 @@ bool SaveReturns(TItemKind kind, const QList<TReturn>& rows, QString& message)
     }
 }
 
-bool SaveRenewals(const QList<TRenewal>& rows, QString& message)
+bool SaveRenewals(TItemKind kind, const QList<TRenewal>& rows, QString& message)
 {
     TDatabase& db = Database();
     try {
         TTransaction transaction(db, TTransaction::TCommit::Verified);
         lockCirculation(db);
+        const TCirculationPolicy policy = TCirculationPolicy::Load();
+        const RCirculationRules& r = policy.Rules();
+        const bool checked = r.MaxRenewals > 0 || r.OverdueRenewal != TOverdueRenewal::Allow;
+        const QDateTime now = Clock::Now();
+        QList<std::pair<int, double>> fromDeposits;
+        QList<RFine> fines;
+        QString refused;
+        for (qsizetype i = 0; checked && i < rows.size(); ++i) {
+            RRenewFacts loan;
+            if (!TCirculationPolicy::RenewFacts(rows.at(i).Id, loan))
+                continue; // the update below fails it with its own text
+            refused += TCirculationPolicy::RefusalText(policy.CheckRenewal(loan, kind, now, int(i)));
+            if (r.OverdueRenewal != TOverdueRenewal::FineFirst || !policy.IsOverdue(loan.ShldretDate, now))
+                continue;
+            const RFineCalc calc = policy.Fine(kind, loan.ShldretDate, now, loan.Price);
+            if (calc.Amount <= 0)
+                continue;
+            const TRenewal& row = rows.at(i);
+            if (row.PaytypeId == 0) {
+                message = u"\r\n请选择罚款支付方式!\t"_s;
+                return false;
+            }
+            RFine fine;
+            fine.LoanId = row.Id;
+            fine.ReaderId = loan.ReaderId;
+            fine.PaytypeId = row.PaytypeId;
+            fine.Finefund = calc.Amount;
+            if (row.PaytypeId != PayLater) {
+                fine.Finedate = now.date().startOfDay();
+                fine.Fineman = row.Renewman;
+                fine.Finenote = row.Finenote;
+            }
+            if (row.PaytypeId == PayFromDeposit)
+                fromDeposits.append({loan.ReaderId, calc.Amount});
+            fines.append(fine);
+        }
+        refused += refusedDeposits(policy, fromDeposits);
+        if (!refused.isEmpty()) {
+            message = refused;
+            return false;
+        }
+        for (RFine& fine : fines) {
+            if (!TFineQuery::SaveFine(fine, message))
+                return false;
+        }
         for (const TRenewal& row : rows) {
             // A loan returned or written off meanwhile keeps its closing; renewing it would hand the
             // reader a due date for an item the library already has back.
-            const int renewed = db.ExecSQL(
-                u"update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate where Id=:Id "
-                u"and ReturnDate is null and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s,
-                {MakeParam(u"RenewDate"_s, row.RenewDate), MakeParam(u"Renewman"_s, row.Renewman),
-                 MakeParam(u"ShldretDate"_s, row.ShldretDate), MakeParam(u"Id"_s, row.Id),
-                 MakeParam(u"LoanId"_s, row.Id)});
+            const int renewed =
+                db.ExecSQL(u"update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate, "
+                           u"RenewCount=RenewCount+1 where Id=:Id and ReturnDate is null and not exists (select 1 from "
+                           u"writeoffs w where w.LoanId=:LoanId)"_s,
+                           {MakeParam(u"RenewDate"_s, row.RenewDate), MakeParam(u"Renewman"_s, row.Renewman),
+                            MakeParam(u"ShldretDate"_s, row.ShldretDate), MakeParam(u"Id"_s, row.Id),
+                            MakeParam(u"LoanId"_s, row.Id)});
             if (renewed != 1) {
                 message = RenewFailedText;
                 return false;
@@ -239,6 +353,11 @@ bool SaveRenewals(const QList<TRenewal>& rows, QString& message)
     }
 }
 
+QDate DueAfter(const QDate& from, int days)
+{
+    return TCirculationPolicy::Load().DueDate(from, days, QString(), QString()).Date;
+}
+
 void FillReturnRow(TLwDataSet& set, const ROpenLoan& loan, TItemKind kind, const QString& dueField)
 {
     set.SetValue(u"Id"_s, loan.Id);
@@ -247,11 +366,11 @@ void FillReturnRow(TLwDataSet& set, const ROpenLoan& loan, TItemKind kind, const
     set.SetValue(u"ReaderId"_s, loan.ReaderId);
     set.SetValue(dueField, loan.ShldretDate);
     set.SetValue(u"ReturnDate"_s, Clock::Today().startOfDay());
-    const int overdue = OverdueDays(loan.ShldretDate, Clock::Now());
-    if (overdue > 0) {
-        set.SetValue(u"Overdays"_s, overdue);
-        // Fines are not rounded.
-        set.SetValue(u"Overfund"_s, overdue * FineRate(kind));
+    // the grace days, the cap and the way overdue days are counted are the library's rules
+    const RFineCalc fine = TCirculationPolicy::Load().Fine(kind, loan.ShldretDate, Clock::Now(), loan.ItemPrice);
+    if (fine.OverDays > 0) {
+        set.SetValue(u"Overdays"_s, fine.OverDays);
+        set.SetValue(u"Overfund"_s, fine.Amount);
     }
 }
 

@@ -58,6 +58,10 @@ struct TRenewal
     QDateTime RenewDate;
     QString Renewman;
     QDateTime ShldretDate;
+    // How a fine recorded before renewing an overdue loan is paid (the return window's pay types);
+    // 0 when none was chosen.
+    int PaytypeId = 0;
+    QString Finenote;
 };
 
 // One loan of a reader that is neither returned nor written off, with its book or journal, as the
@@ -93,10 +97,15 @@ int OverdueDays(const QDateTime& due, const QDateTime& now);
 double FineRate(TItemKind kind);
 
 // The three saves. Each runs in one transaction and either writes every row or nothing; on failure
-// `message` holds the text to show (the database's own text when a statement failed).
+// `message` holds the text to show (the database's own text when a statement failed). Each asks the
+// circulation rules inside its transaction, under the loans lock, so a rule set to refuse holds also
+// when another workstation lent, took back or renewed meanwhile; a rule set to warn never stops it.
 bool SaveLoans(TItemKind kind, const QList<TNewLoan>& rows, QString& message);
 bool SaveReturns(TItemKind kind, const QList<TReturn>& rows, QString& message);
-bool SaveRenewals(const QList<TRenewal>& rows, QString& message);
+bool SaveRenewals(TItemKind kind, const QList<TRenewal>& rows, QString& message);
+
+// `days` after `from` under the library's rules: moved on past closed days.
+QDate DueAfter(const QDate& from, int days);
 
 // Fills the columns the book and journal return lists share into the row being appended: the
 // loan, today as its return date, and the overdue days and fine as of now (empty when not overdue).
@@ -109,19 +118,22 @@ void FillRenewRow(TLwDataSet& set, const ROpenLoan& loan, const QString& dueFiel
 // Renewal rows of either kind renewed on `renewDate` for `days` days.
 template <typename R> void Redate(QList<R>& rows, const QDate& renewDate, int days)
 {
+    if (rows.isEmpty())
+        return;
+    const QDateTime due = DueAfter(renewDate, days).startOfDay();
     for (R& row : rows) {
         row.RenewDate = renewDate.startOfDay();
-        row.ShldretDate = renewDate.addDays(days).startOfDay();
+        row.ShldretDate = due;
     }
 }
 
 // What the renewal save needs of renewal rows of either kind.
-template <typename R> QList<TRenewal> RenewalsOf(const QList<R>& rows)
+template <typename R> QList<TRenewal> RenewalsOf(const QList<R>& rows, int paytypeId = 0, const QString& note = {})
 {
     QList<TRenewal> renewals;
     renewals.reserve(rows.size());
     for (const R& row : rows)
-        renewals.append({row.Id, row.RenewDate, row.Renewman, row.ShldretDate});
+        renewals.append({row.Id, row.RenewDate, row.Renewman, row.ShldretDate, paytypeId, note});
     return renewals;
 }
 

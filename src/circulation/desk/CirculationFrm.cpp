@@ -3,13 +3,17 @@
 #include "circulation/queries/LoanQuery.h"
 #include "circulation/desk/PendingGrid.h"
 #include "circulation/desk/ReaderPart.h"
+#include "circulation/rules/ExplainerPane.h"
 #include "data/sets/LwDataSet.h"
+#include "data/Clock.h"
 #include "data/Notifier.h"
 #include "holdings/lookups/Uis.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,10 +28,80 @@ TCirculationFrm::TCirculationFrm(QWidget* parent) : TWinFrm(parent)
     m_infoRow = new QHBoxLayout;
     m_infoRow->setSpacing(8);
     layout->addLayout(m_infoRow);
-    m_tabs = new QTabWidget(this);
+    // The lists above, the explainer below; the librarian may give either more room.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    m_tabs = new QTabWidget(split);
     m_tabs->setObjectName(u"TabControl1"_s);
-    layout->addWidget(m_tabs, 1);
-    resize(920, 620);
+    m_explainer = new TExplainerPane(split);
+    split->addWidget(m_tabs);
+    split->addWidget(m_explainer);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setSizes({420, 190});
+    layout->addWidget(split, 1);
+    resize(920, 720);
+
+    m_explainTimer = new QTimer(this);
+    m_explainTimer->setSingleShot(true);
+    m_explainTimer->setInterval(0);
+    connect(m_explainTimer, &QTimer::timeout, this, &TCirculationFrm::RefreshExplainer);
+    connect(m_reader, &TReaderPart::ReaderChosen, this, &TCirculationFrm::ExplainLater);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TCirculationFrm::ExplainLater);
+}
+
+void TCirculationFrm::WatchList(TLwDataSet* rows)
+{
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows, signal, this, &TCirculationFrm::ExplainLater);
+    connect(rows, &QAbstractItemModel::modelReset, this, &TCirculationFrm::ExplainLater);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &TCirculationFrm::ExplainLater);
+}
+
+QList<RExplainRow> TCirculationFrm::ExplainRows(const TLwDataSet& rows, const QString& nameField,
+                                                const QString& dueField, const QString& priceField)
+{
+    QList<RExplainRow> result;
+    if (!rows.Active())
+        return result;
+    const int name = rows.FieldIndex(nameField);
+    const int id = rows.FieldIndex(u"Id"_s);
+    const int due = dueField.isEmpty() ? -1 : rows.FieldIndex(dueField);
+    const int price = priceField.isEmpty() ? -1 : rows.FieldIndex(priceField);
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        RExplainRow item;
+        item.Name = rows.CellValue(row, name).toString();
+        item.LoanId = rows.CellValue(row, id).toInt();
+        if (due >= 0)
+            item.Due = TLwDataSet::Convert(TFieldType::DateTime, rows.CellValue(row, due)).toDateTime();
+        if (price >= 0)
+            item.Price = rows.CellValue(row, price);
+        result.append(item);
+    }
+    return result;
+}
+
+RReaderFacts TCirculationFrm::ReaderFacts(const TCirculationPolicy& policy, int readerId)
+{
+    return policy.ReaderFacts(readerId, Clock::Now());
+}
+
+void TCirculationFrm::ExplainLater()
+{
+    m_explainTimer->start();
+}
+
+void TCirculationFrm::RefreshExplainer()
+{
+    m_explainTimer->stop();
+    if (m_reader->Reader().Id <= 0) {
+        m_explainer->Clear();
+        return;
+    }
+    RExplainLines lines;
+    if (!RunGuarded([&] { lines = Explanation(); }))
+        lines.clear();
+    m_explainer->ShowLines(lines);
 }
 
 bool TCirculationFrm::RequireReader(RReader& reader) const
@@ -71,6 +145,7 @@ QPushButton* TCirculationFrm::AddButton(const TTabPage& tab, const QString& name
 void TCirculationFrm::Saved(TLwDataSet& rows, const TLwDataSet& others)
 {
     EmptyList(rows);
+    ExplainLater();
     if (others.Active() && !others.IsEmpty())
         return;
     m_reader->Clear();

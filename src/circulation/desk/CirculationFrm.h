@@ -3,6 +3,7 @@
 #include "app/WinFrm.h"
 #include "circulation/desk/Circulation.h"
 #include "circulation/desk/PendingGrid.h"
+#include "circulation/rules/CirculationPolicy.h"
 #include "data/sets/LwDataSet.h"
 #include "holdings/readers/ReaderSet.h"
 
@@ -11,6 +12,8 @@
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
+class QTimer;
+class TExplainerPane;
 class TReaderPart;
 
 // Base of the loan, return and renewal windows: the reader part on top, a row for the window's
@@ -28,6 +31,9 @@ public:
 
     TReaderPart* ReaderPart() const { return m_reader; }
     QTabWidget* Tabs() const { return m_tabs; }
+    TExplainerPane* Explainer() const { return m_explainer; }
+    // Asks the window for its explanation now rather than once the current event is done.
+    void RefreshExplainer();
 
     // The reader's open book or journal loans (neither returned nor written off), as the loan query
     // lists them, in the shape the return and renewal lists take.
@@ -60,9 +66,22 @@ protected:
     // too the reader part is cleared for the next reader. While it still holds rows they stay the
     // shown reader's, so their own save is for that reader.
     void Saved(TLwDataSet& rows, const TLwDataSet& others);
+    // The explainer follows the rows of `rows`: it is asked again whenever rows come or go.
+    void WatchList(TLwDataSet* rows);
+    // Asks for the explanation once the current event is done (many changes, one refresh).
+    void ExplainLater();
+    // The rows of a list as the explainer takes them; a field not given stays empty.
+    static QList<RExplainRow> ExplainRows(const TLwDataSet& rows, const QString& nameField,
+                                          const QString& dueField = QString(), const QString& priceField = QString());
+    // The reader shown as the rules see it, read now.
+    static RReaderFacts ReaderFacts(const TCirculationPolicy& policy, int readerId);
+    // What the save of the current tab's list will do and why; nothing without a reader.
+    virtual RExplainLines Explanation() const { return {}; }
 
 private:
     TReaderPart* m_reader = nullptr;
     QHBoxLayout* m_infoRow = nullptr;
     QTabWidget* m_tabs = nullptr;
+    TExplainerPane* m_explainer = nullptr;
+    QTimer* m_explainTimer = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "circulation/fines/FineQuery.h"
 
+#include "circulation/rules/CirculationPolicy.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -238,6 +239,20 @@ bool TFineQuery::PayFine(RFine& fine, QString& message)
             {MakeParam(u"Id"_s, fine.Id)});
         const QVariant readerId = owner.isEmpty() ? QVariant() : owner.value(0);
         double balance = fine.ReaderDeposit;
+        if (fine.PaytypeId == PayFromDeposit && !readerId.isNull()) {
+            // the library's floor under deposits holds for fines paid later too
+            const TCirculationPolicy policy = TCirculationPolicy::Load();
+            if (policy.Rules().DepositCheck == TRuleCheck::Refuse) {
+                QSqlQuery deposit =
+                    db.Select(u"select Deposit from readers where Id=:Id"_s, {MakeParam(u"Id"_s, readerId.toInt())});
+                const QString refused = TCirculationPolicy::RefusalText(
+                    policy.CheckDeposit(deposit.next() ? deposit.value(0).toDouble() : 0.0, fine.Finefund));
+                if (!refused.isEmpty()) {
+                    message = refused;
+                    return false;
+                }
+            }
+        }
         if (fine.PaytypeId == PayFromDeposit) {
             if (readerId.isNull() || !TReaderSet::AddDeposit(readerId.toInt(), -fine.Finefund, balance)) {
                 message = depositFailed(readerId.toInt());

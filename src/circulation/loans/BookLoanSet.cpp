@@ -39,7 +39,7 @@ void TBookLoanSet::AddItem(const RBook& book, const RReader& reader, const QDate
     set->SetValue(u"BookAppendix"_s, book.Appendix);
     set->SetValue(u"BookPublisher"_s, book.Publisher);
     set->SetValue(u"LoanDate"_s, loanDate.startOfDay());
-    set->SetValue(u"ShldretDate"_s, loanDate.addDays(reader.BookDays).startOfDay());
+    set->SetValue(u"ShldretDate"_s, Circulation::DueAfter(loanDate, reader.BookDays).startOfDay());
     set->SetValue(u"ReaderId"_s, reader.Id);
     set->Post();
 }
@@ -64,9 +64,13 @@ void TBookLoanSet::GetRows(RBookLoanXs& rows) const
 
 void TBookLoanSet::Redate(RBookLoanXs& rows, const QDate& loanDate, const RReader& reader)
 {
+    if (rows.isEmpty())
+        return;
+    // closed days move the due date on; every row of the list is due the same day
+    const QDateTime due = Circulation::DueAfter(loanDate, reader.BookDays).startOfDay();
     for (RBookLoanX& row : rows) {
         row.LoanDate = loanDate.startOfDay();
-        row.ShldretDate = loanDate.addDays(reader.BookDays).startOfDay();
+        row.ShldretDate = due;
     }
 }
 

@@ -37,7 +37,7 @@ void TJourLoanSet::AddItem(const RJournal& journal, const RReader& reader, const
     set->SetValue(u"JourPrice"_s, journal.Price);
     set->SetValue(u"JourAppendix"_s, journal.Appendix);
     set->SetValue(u"LoanDate"_s, loanDate.startOfDay());
-    set->SetValue(u"ShldretDate"_s, loanDate.addDays(reader.JourDays).startOfDay());
+    set->SetValue(u"ShldretDate"_s, Circulation::DueAfter(loanDate, reader.JourDays).startOfDay());
     set->SetValue(u"ReaderId"_s, reader.Id);
     set->Post();
 }
@@ -62,9 +62,13 @@ void TJourLoanSet::GetRows(RJourLoanEdits& rows) const
 
 void TJourLoanSet::Redate(RJourLoanEdits& rows, const QDate& loanDate, const RReader& reader)
 {
+    if (rows.isEmpty())
+        return;
+    // closed days move the due date on; every row of the list is due the same day
+    const QDateTime due = Circulation::DueAfter(loanDate, reader.JourDays).startOfDay();
     for (RJourLoanEdit& row : rows) {
         row.LoanDate = loanDate.startOfDay();
-        row.ShldretDate = loanDate.addDays(reader.JourDays).startOfDay();
+        row.ShldretDate = due;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +114,10 @@ TLoanEditFrm::TLoanEditFrm(QWidget* parent)
     connect(pickJournals, &QToolButton::clicked, this, &TLoanEditFrm::pickJournal);
     connect(lendBooks, &QPushButton::clicked, this, &TLoanEditFrm::saveBooks);
     connect(lendJournals, &QPushButton::clicked, this, &TLoanEditFrm::saveJournals);
+    WatchList(m_books->DataSet());
+    WatchList(m_journals->DataSet());
+    // the due dates follow the loan date
+    connect(m_loanDate, &QDateTimeEdit::dateChanged, this, &TLoanEditFrm::ExplainLater);
     // the next thing to do after naming the reader is to name the items
     connect(ReaderPart(), &TReaderPart::ReaderChosen, this,
             [this] { (Tabs()->currentIndex() == 0 ? m_bookCode : m_jourCode)->setFocus(); });
@@ -143,8 +148,8 @@ bool TLoanEditFrm::AddBook(const RBook& book)
     RReader reader;
     if (!RequireReader(reader))
         return false;
-    m_books->AddItem(book, reader, m_loanDate->date());
-    return true;
+    // the due date asks the library's closed days
+    return RunGuarded([&] { m_books->AddItem(book, reader, m_loanDate->date()); });
 }
 
 bool TLoanEditFrm::AddJournal(const RJournal& journal)
@@ -152,8 +157,7 @@ bool TLoanEditFrm::AddJournal(const RJournal& journal)
     RReader reader;
     if (!RequireReader(reader))
         return false;
-    m_journals->AddItem(journal, reader, m_loanDate->date());
-    return true;
+    return RunGuarded([&] { m_journals->AddItem(journal, reader, m_loanDate->date()); });
 }
 
 namespace {
@@ -193,6 +197,16 @@ template <typename R> void lendTo(QList<R>& rows, int readerId)
 
 } // namespace
 
+RExplainLines TLoanEditFrm::Explanation() const
+{
+    const bool books = Tabs()->currentIndex() == 0;
+    const TCirculationPolicy policy = TCirculationPolicy::Load();
+    return policy.ExplainLoans(
+        ReaderFacts(policy, ReaderPart()->Reader().Id),
+        books ? Circulation::TItemKind::Book : Circulation::TItemKind::Journal, m_loanDate->date(),
+        books ? ExplainRows(*m_books->DataSet(), u"BookName"_s) : ExplainRows(*m_journals->DataSet(), u"JourName"_s));
+}
+
 void TLoanEditFrm::lookUpBook()
 {
     lookUpTitle<RBook>(m_bookCode, &TLoanEditFrm::FindBook, u"\r\n没有找到编号或ISBN号为 %1 的图书记录!\t"_s,
@@ -214,7 +228,8 @@ void TLoanEditFrm::saveBooks()
         return;
     // the dates follow the loan-date box and the reader shown now
     lendTo(rows, reader.Id);
-    TBookLoanSet::Redate(rows, m_loanDate->date(), reader);
+    if (!RunGuarded([&] { TBookLoanSet::Redate(rows, m_loanDate->date(), reader); }))
+        return;
     if (RunSave([&](QString& message) { return TBookLoanSet::SaveRows(rows, message); }))
         Saved(*m_books->DataSet(), *m_journals->DataSet());
 }
@@ -227,7 +242,8 @@ void TLoanEditFrm::saveJournals()
     if (!rows.isEmpty() && !RequireReader(reader))
         return;
     lendTo(rows, reader.Id);
-    TJourLoanSet::Redate(rows, m_loanDate->date(), reader);
+    if (!RunGuarded([&] { TJourLoanSet::Redate(rows, m_loanDate->date(), reader); }))
+        return;
     if (RunSave([&](QString& message) { return TJourLoanSet::SaveRows(rows, message); }))
         Saved(*m_journals->DataSet(), *m_books->DataSet());
 }

@@ -41,6 +41,9 @@ public:
     static bool FindBook(const QString& text, RBook& book);
     static bool FindJournal(const QString& text, RJournal& journal);
 
+protected:
+    RExplainLines Explanation() const override;
+
 private:
     void lookUpBook();
     void lookUpJournal();

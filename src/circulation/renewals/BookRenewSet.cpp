@@ -68,7 +68,8 @@ void TBookRenewSet::Redate(RBookRenews& rows, const QDate& renewDate, const RRea
     Circulation::Redate(rows, renewDate, reader.BookRelet);
 }
 
-bool TBookRenewSet::SaveRows(const RBookRenews& rows, QString& message)
+bool TBookRenewSet::SaveRows(const RBookRenews& rows, QString& message, int paytypeId, const QString& note)
 {
-    return Circulation::SaveRenewals(Circulation::RenewalsOf(rows), message);
+    return Circulation::SaveRenewals(Circulation::TItemKind::Book, Circulation::RenewalsOf(rows, paytypeId, note),
+                                     message);
 }

@@ -46,5 +46,5 @@ public:
     static void Redate(RBookRenews& rows, const QDate& renewDate, const RReader& reader);
     // Writes the renewals in one transaction. Only loans still open are renewed: one returned or
     // written off meanwhile fails the save, and then nothing is written.
-    static bool SaveRows(const RBookRenews& rows, QString& message);
+    static bool SaveRows(const RBookRenews& rows, QString& message, int paytypeId = 0, const QString& note = {});
 };

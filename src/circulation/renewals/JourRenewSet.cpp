@@ -65,7 +65,8 @@ void TJourRenewSet::Redate(RJourRenews& rows, const QDate& renewDate, const RRea
     Circulation::Redate(rows, renewDate, reader.JourRelet);
 }
 
-bool TJourRenewSet::SaveRows(const RJourRenews& rows, QString& message)
+bool TJourRenewSet::SaveRows(const RJourRenews& rows, QString& message, int paytypeId, const QString& note)
 {
-    return Circulation::SaveRenewals(Circulation::RenewalsOf(rows), message);
+    return Circulation::SaveRenewals(Circulation::TItemKind::Journal, Circulation::RenewalsOf(rows, paytypeId, note),
+                                     message);
 }

@@ -42,5 +42,5 @@ public:
     // Renews every row on `renewDate`, due after the JourRelet days of the reader shown at save time.
     static void Redate(RJourRenews& rows, const QDate& renewDate, const RReader& reader);
     // As TBookRenewSet::SaveRows, for journals.
-    static bool SaveRows(const RJourRenews& rows, QString& message);
+    static bool SaveRows(const RJourRenews& rows, QString& message, int paytypeId = 0, const QString& note = {});
 };

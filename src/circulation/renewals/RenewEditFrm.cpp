@@ -1,5 +1,6 @@
 #include "circulation/renewals/RenewEditFrm.h"
 
+#include "app/controls/LwEdit.h"
 #include "app/controls/LwLabel.h"
 #include "circulation/renewals/BookRenewSet.h"
 #include "circulation/renewals/JourRenewSet.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 using Circulation::TItemKind;
@@ -40,17 +42,21 @@ TRenewEditFrm::TRenewEditFrm(QWidget* parent)
 
     const TTabPage bookTab = AddTab(u"图书续借"_s, u"TabSheet1"_s);
     CreatePendingGrid(bookTab.GridPanel, m_books->DataSet(), 1014);
+    m_bookFine = addFineBox(bookTab, 1);
     bookTab.Controls->addStretch(1);
     QPushButton* renewBooks = AddButton(bookTab, u"BitBtn1"_s, u"续借图书"_s);
     AddButton(bookTab, u"BitBtn2"_s, u"取消"_s, true);
 
     const TTabPage jourTab = AddTab(u"期刊续借"_s, u"TabSheet2"_s);
     CreatePendingGrid(jourTab.GridPanel, m_journals->DataSet(), 1024);
+    m_jourFine = addFineBox(jourTab, 2);
     jourTab.Controls->addStretch(1);
     QPushButton* renewJournals = AddButton(jourTab, u"BitBtn4"_s, u"续借期刊"_s);
     AddButton(jourTab, u"BitBtn3"_s, u"取消"_s, true);
 
     connect(ReaderPart(), &TReaderPart::ReaderChosen, this, &TRenewEditFrm::ListLoans);
+    WatchList(m_books->DataSet());
+    WatchList(m_journals->DataSet());
     connect(renewBooks, &QPushButton::clicked, this, &TRenewEditFrm::saveBooks);
     connect(renewJournals, &QPushButton::clicked, this, &TRenewEditFrm::saveJournals);
 }
@@ -63,6 +69,55 @@ TRenewEditFrm* TRenewEditFrm::Execute(QWidget* parent)
     form->show();
     form->ReaderPart()->Edit()->setFocus();
     return form;
+}
+
+TRenewEditFrm::TFineBox TRenewEditFrm::addFineBox(const TTabPage& tab, int number)
+{
+    TFineBox box;
+    bool fineFirst = false;
+    RunGuarded([&] { fineFirst = TCirculationPolicy::Load().Rules().OverdueRenewal == TOverdueRenewal::FineFirst; });
+    if (!fineFirst)
+        return box;
+    QWidget* page = tab.Page;
+    box.Paytype = new TLookupComboBox(page);
+    box.Paytype->setObjectName(u"edtPaymethod%1"_s.arg(number));
+    box.Paytype->LoadPaymentTypes(true);
+    box.Paytype->setCurrentIndex(-1);
+    box.Paytype->setMinimumWidth(120);
+    box.Note = new TlwEdit(page);
+    box.Note->setObjectName(u"edtFinenote%1"_s.arg(number));
+    box.Note->setMinimumWidth(150);
+    tab.Controls->addWidget(new QLabel(u"超期罚款支付方式"_s, page));
+    tab.Controls->addWidget(box.Paytype);
+    tab.Controls->addSpacing(8);
+    tab.Controls->addWidget(new QLabel(u"超期备注"_s, page));
+    tab.Controls->addWidget(box.Note, 1);
+    return box;
+}
+
+int TRenewEditFrm::paytypeOf(const TFineBox& box)
+{
+    if (!box.Paytype)
+        return 0;
+    const QVariant code = box.Paytype->Code();
+    return code.isNull() ? 0 : code.toInt();
+}
+
+RExplainLines TRenewEditFrm::Explanation() const
+{
+    const bool books = Tabs()->currentIndex() == 0;
+    const TCirculationPolicy policy = TCirculationPolicy::Load();
+    QList<RExplainRow> rows =
+        books ? ExplainRows(*m_books->DataSet(), u"BookName"_s, u"ShldReturnDate"_s, u"BookPrice"_s)
+              : ExplainRows(*m_journals->DataSet(), u"JourName"_s, u"ShldretDate"_s, u"JourPrice"_s);
+    // how often each loan was renewed is kept on the loan, not on the list
+    for (RExplainRow& row : rows) {
+        RRenewFacts facts;
+        if (TCirculationPolicy::RenewFacts(row.LoanId, facts))
+            row.RenewCount = facts.RenewCount;
+    }
+    return policy.ExplainRenewals(ReaderFacts(policy, ReaderPart()->Reader().Id),
+                                  books ? TItemKind::Book : TItemKind::Journal, m_renewDate, Clock::Now(), rows);
 }
 
 void TRenewEditFrm::ListLoans(const RReader& reader)
@@ -78,8 +133,10 @@ void TRenewEditFrm::saveBooks()
 {
     RBookRenews rows;
     m_books->GetRows(rows);
-    TBookRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader());
-    if (RunSave([&](QString& message) { return TBookRenewSet::SaveRows(rows, message); }))
+    if (!RunGuarded([&] { TBookRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader()); }))
+        return;
+    const QString note = m_bookFine.Note ? m_bookFine.Note->text() : QString();
+    if (RunSave([&](QString& message) { return TBookRenewSet::SaveRows(rows, message, paytypeOf(m_bookFine), note); }))
         Saved(*m_books->DataSet(), *m_journals->DataSet());
 }
 
@@ -87,7 +144,9 @@ void TRenewEditFrm::saveJournals()
 {
     RJourRenews rows;
     m_journals->GetRows(rows);
-    TJourRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader());
-    if (RunSave([&](QString& message) { return TJourRenewSet::SaveRows(rows, message); }))
+    if (!RunGuarded([&] { TJourRenewSet::Redate(rows, m_renewDate, ReaderPart()->Reader()); }))
+        return;
+    const QString note = m_jourFine.Note ? m_jourFine.Note->text() : QString();
+    if (RunSave([&](QString& message) { return TJourRenewSet::SaveRows(rows, message, paytypeOf(m_jourFine), note); }))
         Saved(*m_journals->DataSet(), *m_books->DataSet());
 }

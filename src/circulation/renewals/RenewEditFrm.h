@@ -7,6 +7,8 @@
 
 class TBookRenewSet;
 class TJourRenewSet;
+class TLookupComboBox;
+class TlwEdit;
 class TlwLabel;
 struct RReader;
 
@@ -29,7 +31,20 @@ public:
     // Lists the reader's open book and journal loans.
     void ListLoans(const RReader& reader);
 
+protected:
+    RExplainLines Explanation() const override;
+
 private:
+    // One tab's pay type and note for the fine recorded before renewing an overdue loan; shown only
+    // when the library's rules record that fine.
+    struct TFineBox
+    {
+        TLookupComboBox* Paytype = nullptr;
+        TlwEdit* Note = nullptr;
+    };
+    TFineBox addFineBox(const TTabPage& tab, int number);
+    static int paytypeOf(const TFineBox& box);
+
     void saveBooks();
     void saveJournals();
 
@@ -38,4 +53,6 @@ private:
     QDate m_renewDate;
     TlwLabel* m_renewDateLabel = nullptr;
     TlwLabel* m_renewman = nullptr;
+    TFineBox m_bookFine;
+    TFineBox m_jourFine;
 };

@@ -5,6 +5,7 @@
 #include "app/MessageHelpers.h"
 #include "circulation/returns/BookReturnSet.h"
 #include "circulation/returns/JourReturnSet.h"
+#include "circulation/fines/FineQuery.h"
 #include "circulation/desk/PendingGrid.h"
 #include "circulation/desk/ReaderPart.h"
 #include "data/Clock.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 using Circulation::TItemKind;
@@ -58,6 +60,11 @@ TReturnEditFrm::TReturnEditFrm(QWidget* parent)
     showTotal(m_jourFine, *m_journals->DataSet());
 
     connect(ReaderPart(), &TReaderPart::ReaderChosen, this, &TReturnEditFrm::ListLoans);
+    WatchList(m_books->DataSet());
+    WatchList(m_journals->DataSet());
+    // paying from the deposit brings in the deposit rule
+    for (TLookupComboBox* box : {m_bookFine.Paytype, m_jourFine.Paytype})
+        connect(box, &QComboBox::currentIndexChanged, this, &TReturnEditFrm::ExplainLater);
     connect(returnBooks, &QPushButton::clicked, this, &TReturnEditFrm::saveBooks);
     connect(returnJournals, &QPushButton::clicked, this, &TReturnEditFrm::saveJournals);
 }
@@ -118,6 +125,18 @@ void TReturnEditFrm::ListLoans(const RReader& reader)
     });
     showTotal(m_bookFine, *m_books->DataSet());
     showTotal(m_jourFine, *m_journals->DataSet());
+}
+
+RExplainLines TReturnEditFrm::Explanation() const
+{
+    const bool books = Tabs()->currentIndex() == 0;
+    const TFineBox& box = books ? m_bookFine : m_jourFine;
+    const TCirculationPolicy policy = TCirculationPolicy::Load();
+    return policy.ExplainReturns(
+        ReaderFacts(policy, ReaderPart()->Reader().Id), books ? TItemKind::Book : TItemKind::Journal, Clock::Now(),
+        books ? ExplainRows(*m_books->DataSet(), u"BookName"_s, u"ShldReturnDate"_s, u"BookPrice"_s)
+              : ExplainRows(*m_journals->DataSet(), u"JourName"_s, u"ShldRetDate"_s, u"JourPrice"_s),
+        box.Paytype->Code() == QVariant(int(PayFromDeposit)));
 }
 
 int TReturnEditFrm::paytype(const TFineBox& box)

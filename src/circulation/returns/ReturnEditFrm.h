@@ -33,6 +33,9 @@ public:
     // Lists the reader's open book and journal loans.
     void ListLoans(const RReader& reader);
 
+protected:
+    RExplainLines Explanation() const override;
+
 private:
     // One tab's fine controls.
     struct TFineBox

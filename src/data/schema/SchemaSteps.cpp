@@ -110,6 +110,7 @@ const std::vector<TSchemaStep>& SchemaSteps()
         ScriptStep(3), // one write-off per loan; unpaid fines by pay type
         ScriptStep(4), // the statistics: loans by item or reader and date; titles and readers by the day added
         {5, renewalsAndKeywords}, // the today lists: loans by the day renewed; keyword search on a server
+        ScriptStep(6), // circulation rules: renewals counted per loan, the rules and the closed days
     };
     return steps;
 }

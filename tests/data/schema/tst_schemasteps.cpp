@@ -1,3 +1,4 @@
+#include "circulation/rules/CirculationPolicy.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/schema/Schema.h"
@@ -271,6 +272,18 @@ private slots:
         const bool server = Database().Engine() == TEngine::PostgreSQL;
         for (const QString& name : {u"ix_books_name_trgm"_s, u"ix_books_author_trgm"_s, u"ix_journals_editor_trgm"_s})
             QCOMPARE(indexes.contains(name), server);
+        // version 6: the loans already there were never renewed as far as the count knows; no rule and
+        // no closed day is stored, so the rules read as their defaults; a new loan counts from 0 too
+        QCOMPARE(column(u"select RenewCount from loans order by Id"_s), (QStringList{u"0"_s, u"0"_s}));
+        QCOMPARE(column(u"select count(*) from circrules"_s), QStringList{u"0"_s});
+        QCOMPARE(column(u"select count(*) from closeddays"_s), QStringList{u"0"_s});
+        QVERIFY(TCirculationPolicy::Load().Rules() == RCirculationRules());
+        Database().Execute(u"insert into loans(Id, ReaderId, BookId) values(3, 1, 1)"_s);
+        QCOMPARE(column(u"select RenewCount from loans where Id=3"_s), QStringList{u"0"_s});
+        Database().Execute(u"insert into closeddays(Day) values('2027-01-01')"_s);
+        QVERIFY(!raisedMessage([] {
+                     Database().Execute(u"insert into closeddays(Day) values('2027-01-01')"_s);
+                 }).isEmpty());
     }
 };
 

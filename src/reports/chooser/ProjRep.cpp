@@ -7,6 +7,8 @@
 #include "project/Operator.h"
 #include "reports/chooser/ReportPreviewFrm.h"
 #include "reports/chooser/ReporterFrm.h"
+#include "reports/designer/ReportDesignerFrm.h"
+#include "reports/designer/StayOnTopPause.h"
 #include "reports/printing/ReaderPhotoSource.h"
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,14 @@ void TProjRep::Preview(int id)
 void TProjRep::Design(int id)
 {
     TRep::Design(id);
+    const TStayOnTopPause pause;
+    RunDesigner();
+}
+
+void TProjRep::RunDesigner()
+{
+    TReportDesignerFrm designer(*this, m_parent);
+    designer.exec();
 }
 
 void TProjRep::PrintReport(const QList<TLwDataSet*>& dataSets, int groupId, QWidget* parent,

@@ -37,6 +37,12 @@ namespace {
 constexpr double ScreenPixelsPerMm = 96.0 / 25.4;
 const QString FileFilter = u"打印样式文件 (*.qrt);;所有文件 (*)"_s;
 
+TReportDesignerFrm::TOpenHook& openHook()
+{
+    static TReportDesignerFrm::TOpenHook hook;
+    return hook;
+}
+
 } // namespace
 
 TReportDesignerFrm::TReportDesignerFrm(TRep& rep, QWidget* parent)
@@ -433,11 +439,22 @@ bool TReportDesignerFrm::PageSetup()
     return true;
 }
 
+void TReportDesignerFrm::SetOpenHook(TOpenHook hook)
+{
+    openHook() = std::move(hook);
+}
+
 bool TReportDesignerFrm::OpenFile(const QString& path)
 {
     QString chosen = path;
+    const QString caption = u"打开打印样式文件"_s;
+    if (chosen.isEmpty() && openHook()) {
+        chosen = openHook()(caption, FileFilter);
+        if (chosen.isEmpty())
+            return false;
+    }
     if (chosen.isEmpty()) {
-        QFileDialog dialog(this, u"打开打印样式文件"_s, QString(), FileFilter);
+        QFileDialog dialog(this, caption, QString(), FileFilter);
         dialog.setObjectName(u"OpenDialog1"_s);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -4,6 +4,7 @@
 #include "reports/model/TemplateEditor.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -43,6 +44,11 @@ public:
     QAction* RedoAction() const { return m_redo; }
     QAction* DeleteAction() const { return m_delete; }
     QAction* BandAction(TBandKind kind) const { return m_bandActions.value(int(kind)); }
+
+    // (caption, filter) -> the file chosen to open, empty when cancelled. Tests answer instead of the
+    // dialog; an empty function restores it.
+    using TOpenHook = std::function<QString(const QString& caption, const QString& filter)>;
+    static void SetOpenHook(TOpenHook hook);
 
     // The file commands; each answers whether it was done. A cancelled dialog is not done.
     bool OpenFile(const QString& path = QString());

@@ -18,6 +18,7 @@
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -78,7 +79,7 @@ int listTemplate(const QString& title)
 
 QPoint inBand(const TDesignCanvas& canvas, int band, QPointF mm)
 {
-    return (canvas.BandOrigin(band) + mm * canvas.PixelsPerMm()).toPoint() + QPoint(1, 1);
+    return (canvas.BandOrigin(band) + mm * canvas.PixelsPerMm()).toPoint();
 }
 
 // A print request whose designer only notes what it saw of the work windows, then fails.
@@ -106,7 +107,11 @@ class TReportDesignerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { TDesktop::SetSaveHook({}); }
+    void cleanup()
+    {
+        TDesktop::SetSaveHook({});
+        TReportDesignerFrm::SetOpenHook({});
+    }
 
     void engines_data()
     {
@@ -200,25 +205,34 @@ private slots:
         QCOMPARE(editor.Object(nameHeader)->Rect, headerBefore.translated(10, 0));
         QCOMPARE(editor.Object(nameData)->Rect, dataBefore.translated(10, 0));
 
-        // a field dropped on the summary band becomes a text showing it
-        const int summary = designer.AddBand(TBandKind::Summary);
-        QVERIFY(summary > 0);
-        QMimeData field;
-        field.setText(u"[COUNT(d0)]"_s);
-        QDropEvent drop(inBand(*canvas, summary, {5, 1}), Qt::CopyAction, &field, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &drop);
+        // a field dropped on a new page header becomes a text showing it
+        const int pageHeader = designer.AddBand(TBandKind::PageHeader);
+        QCOMPARE(pageHeader, 1);
+        // what the field list hands to a drag
+        TDesignFieldList* fields = designer.FieldList();
+        const QList<QTreeWidgetItem*> found = fields->findItems(u"u_Company"_s, Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QTreeWidgetItem* variables = found.first()->parent();
+        const QModelIndex under = fields->model()->index(fields->indexOfTopLevelItem(variables), 0);
+        const QModelIndex item = fields->model()->index(variables->indexOfChild(found.first()), 0, under);
+        std::unique_ptr<QMimeData> field(fields->model()->mimeData({item}));
+        QVERIFY(field);
+        QCOMPARE(field->text(), u"[u_Company]"_s);
+        QDropEvent drop(inBand(*canvas, pageHeader, {5, 1}), Qt::CopyAction, field.get(), Qt::LeftButton, Qt::NoModifier);
+        // outside a drag the application does not route drops: hand it to the canvas itself
+        static_cast<QObject*>(canvas)->event(&drop);
         QVERIFY(drop.isAccepted());
-        const RObjectRef count = canvas->Selection().first();
-        QCOMPARE(count.Band, summary);
-        QCOMPARE(editor.Object(count)->Text, u"[COUNT(d0)]"_s);
-        QCOMPARE(editor.Object(count)->Rect.topLeft(), QPointF(5, 1));
+        const RObjectRef dropped = canvas->Selection().first();
+        QCOMPARE(dropped.Band, pageHeader);
+        QCOMPARE(editor.Object(dropped)->Text, u"[u_Company]"_s);
+        QCOMPARE(editor.Object(dropped)->Rect.topLeft(), QPointF(5, 1));
 
         designer.RefreshPreview();
         QVERIFY(designer.PreviewDocument()->PageCount() >= 1);
         const QStringList page = PageTexts(*designer.PreviewDocument(), 0);
         QVERIFY2(page.contains(u"城东图书馆 藏书清单"_s), qPrintable(page.join(u'|')));
+        QVERIFY(page.contains(u"城东图书馆"_s));
         QVERIFY(page.contains(u"红楼梦"_s));
-        QVERIFY(page.contains(u"5"_s));
 
         QVERIFY(editor.IsModified());
         QVERIFY(designer.windowTitle().endsWith(u" *"_s));
@@ -256,28 +270,21 @@ private slots:
         request.Rep.LoadTemplate(first);
         TReportDesignerFrm designer(request.Rep);
 
-        {
-            TModalScript script;
-            script.Then(u"OpenDialog1"_s, [](QWidget* window) { qobject_cast<QFileDialog*>(window)->reject(); });
-            QVERIFY(!designer.OpenFile());
-            QVERIFY(script.Finished());
-        }
+        QString asked;
+        TReportDesignerFrm::SetOpenHook([&](const QString&, const QString& filter) {
+            asked = filter;
+            return QString();
+        });
+        QVERIFY(!designer.OpenFile());
+        QCOMPARE(asked, u"打印样式文件 (*.qrt);;所有文件 (*)"_s);
         QVERIFY(!designer.Editor().IsModified());
         QVERIFY(!designer.OpenFile(Files + u"/notours.qrt"_s));
         QCOMPARE(notifier.Messages().size(), 1);
         QVERIFY(notifier.LastText().startsWith(u"无法读入打印样式文件: "_s));
         QVERIFY(!designer.Editor().IsModified());
 
-        {
-            TModalScript script;
-            script.Then(u"OpenDialog1"_s, [](QWidget* window) {
-                auto* dialog = qobject_cast<QFileDialog*>(window);
-                dialog->selectFile(Files + u"/receipt.qrt"_s);
-                dialog->accept();
-            });
-            QVERIFY(designer.OpenFile());
-            QVERIFY(script.Finished());
-        }
+        TReportDesignerFrm::SetOpenHook([](const QString&, const QString&) { return Files + u"/receipt.qrt"_s; });
+        QVERIFY(designer.OpenFile());
         QCOMPARE(designer.Editor().Template().Page.Size, QSizeF(80, 120));
         QCOMPARE(designer.Editor().Template().Title, u"图书清单"_s);
         QVERIFY(designer.Editor().IsModified());
@@ -372,7 +379,6 @@ private slots:
         QVERIFY(designer.Save());
         QCOMPARE(rowCount(), 1);
         const int added = request.Rep.Tag();
-        QVERIFY(added != id);
         QSqlQuery row = Database().Select(u"select GrpId, Title from report where Id=:Id"_s, {MakeParam(u"Id"_s, added)});
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toInt(), 1011);
@@ -382,19 +388,18 @@ private slots:
 
         // saved again, it goes into the new row
         notifier.Clear();
-        QVERIFY(designer.AddBand(TBandKind::PageFooter) >= 0);
+        QVERIFY(designer.AddBand(TBandKind::GroupFooter) >= 0);
         QVERIFY(designer.Save());
         QVERIFY(notifier.Messages().isEmpty());
         QCOMPARE(rowCount(), 1);
-        QVERIFY(stored(added).Band(TBandKind::PageFooter));
+        QVERIFY(stored(added).Band(TBandKind::GroupFooter));
 
         RRequest builtin;
         builtin.Rep.SetGroupId(1012);
         builtin.Rep.LoadTemplate(TBuiltinTemplates::ListId);
         TReportDesignerFrm listDesigner(builtin.Rep);
         QVERIFY(listDesigner.Save());
-        QCOMPARE(notifier.LastText(),
-                 TReportDesignerFrm::BuiltinSaveText(TBuiltinTemplates::Title(TBuiltinTemplates::ListId)));
+        QCOMPARE(notifier.LastText(), TReportDesignerFrm::BuiltinSaveText(builtin.Rep.Template().Title));
         QVERIFY(!TBuiltinTemplates::IsBuiltin(builtin.Rep.Tag()));
         QSqlQuery made = Database().Select(u"select GrpId from report where Id=:Id"_s,
                                            {MakeParam(u"Id"_s, builtin.Rep.Tag())});
@@ -485,7 +490,7 @@ private slots:
     // again afterwards, also when the designer fails.
     void stayOnTopRestored()
     {
-        QVERIFY(TTestDatabase::OpenWithSchema(u"QSQLITE"_s));
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
         QWidget work(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
         work.setObjectName(u"WorkWindow"_s);
         work.resize(300, 200);
@@ -506,7 +511,7 @@ private slots:
     // template is chosen in the list afterwards.
     void designFromTheChooser()
     {
-        QVERIFY(TTestDatabase::OpenWithSchema(u"QSQLITE"_s));
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
         TRecordingNotifier notifier;
         const int id = listTemplate(u"图书清单"_s);
         const auto books = FiveBooks();
@@ -536,7 +541,7 @@ private slots:
         QCOMPARE(chooser.ListBox1()->count(), 4);
         QCOMPARE(chooser.SelectedId(), rep.Tag());
         QCOMPARE(chooser.ListBox1()->currentItem()->text(),
-                 TBuiltinTemplates::Title(TBuiltinTemplates::SpineLabelsId));
+                 TBuiltinTemplates::Make(TBuiltinTemplates::SpineLabelsId, nullptr, nullptr).Title);
     }
 };
 

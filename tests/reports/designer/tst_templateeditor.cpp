@@ -94,7 +94,7 @@ private slots:
         QVERIFY(!editor.IsModified());
         // a new edit after an undo drops the steps undone: the saved state can no longer be reached
         QVERIFY(editor.Undo());
-        QVERIFY(editor.MoveObjects({{2, 0}}, {0, 0.5}));
+        QVERIFY(editor.MoveObjects({{2, 0}}, {0.5, 0}));
         QVERIFY(!editor.CanRedo());
         QVERIFY(editor.IsModified());
         QVERIFY(editor.Undo());

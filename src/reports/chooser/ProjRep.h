@@ -30,6 +30,7 @@ public:
     // Loads the template and opens the designer on it; the stay-on-top windows are ordinary windows
     // while it is open and are put back afterwards, whatever happens in it.
     void Design(int id) override;
+    static QString UnreadableDesignText(const QString& title);
 
 protected:
     // Shows the designer on the loaded template until it is closed.

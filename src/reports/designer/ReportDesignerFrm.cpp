@@ -72,6 +72,7 @@ TReportDesignerFrm::TReportDesignerFrm(TRep& rep, QWidget* parent)
     side->addWidget(propertyArea);
     side->setStretchFactor(0, 2);
     side->setStretchFactor(1, 3);
+    side->setSizes({260, 520});
 
     auto* previewPanel = new QWidget(this);
     auto* previewTitle = new QLabel(u"预览 (实际数据)"_s, previewPanel);
@@ -103,7 +104,7 @@ TReportDesignerFrm::TReportDesignerFrm(TRep& rep, QWidget* parent)
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 3);
     split->setStretchFactor(2, 1);
-    split->setSizes({250, 760, 330});
+    split->setSizes({270, 770, 300});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

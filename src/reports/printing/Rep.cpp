@@ -45,6 +45,8 @@ void TRep::LoadTemplate(int id)
 {
     m_template = TReportTemplate();
     m_tag = id;
+    m_readable = true;
+    m_storedTitle.clear();
     const TLwDataSet* master = m_data.DataSet(u"d0"_s);
     const TLwDataSet* conditions = m_data.DataSet(u"d1"_s);
     if (TBuiltinTemplates::IsBuiltin(id)) {
@@ -57,9 +59,11 @@ void TRep::LoadTemplate(int id)
     m_groupId = query.value(u"GrpId"_s).toInt();
     const QByteArray document = query.value(u"Fr3File"_s).toByteArray();
     const QString title = query.value(u"Title"_s).toString();
+    m_storedTitle = title;
     QString reason;
     if (!document.isEmpty() && !TTemplateXml::Read(document, m_template, &reason)) {
         Notifier().Warning(u"打印样式 \"%1\" 无法使用: %2\r\n本次改用内置的通用列表样式打印."_s.arg(title, reason));
+        m_readable = false;
         m_template = TBuiltinTemplates::Make(TBuiltinTemplates::ListId, master, conditions);
         return;
     }

@@ -39,6 +39,11 @@ public:
     // (negative ids) made for the data sets. A stored template this program cannot read is reported
     // and the built-in list template takes its place, so the request still prints.
     void LoadTemplate(int id);
+    // False when the stored document of the template loaded could not be read (damaged, or made by a
+    // newer program): what is shown in its place is the built-in list, and storing over it loses it.
+    bool TemplateReadable() const { return m_readable; }
+    // The title of the row the template was loaded from; empty for a built-in one.
+    const QString& StoredTitle() const { return m_storedTitle; }
     // The Id of the template loaded (the engine's Tag).
     int Tag() const { return m_tag; }
     // Binds the loaded template to another row, as when the designer stored it as a new template.
@@ -75,4 +80,6 @@ private:
     TReportTemplate m_template;
     int m_tag = 0;
     int m_groupId = 0;
+    bool m_readable = true;
+    QString m_storedTitle;
 };

@@ -18,6 +18,7 @@
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -505,6 +506,27 @@ private slots:
         QVERIFY(work.isVisible());
         QVERIFY(hiddenWork.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!hiddenWork.isVisible());
+    }
+
+    // A stored template this program cannot read (a newer program made it) is not overwritten
+    // unasked: designing it needs the operator's word.
+    void unreadableTemplate()
+    {
+        QVERIFY(TTestDatabase::OpenWithSchema(TTestDatabase::SQLite));
+        TRecordingNotifier notifier;
+        const int id = TRep::NewTemplate(u"新版样式"_s, 1011);
+        QByteArray newer = "<quorin-report format=\"9\"/>";
+        QBuffer stream(&newer);
+        stream.open(QIODevice::ReadOnly);
+        Database().ExecSQL(u"update report set Fr3File=:Fr3File where Id=:Id"_s, {MakeParam(u"Id"_s, id)},
+                           {TxDBParameter{u"Fr3File"_s, &stream}});
+        QWidget work;
+        TFailingDesignRep rep(&work);
+        notifier.SetConfirmAnswer(false);
+        rep.Design(id); // refused: the designer is not opened
+        QCOMPARE(notifier.LastText(), TProjRep::UnreadableDesignText(u"新版样式"_s));
+        notifier.SetConfirmAnswer(true);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, rep.Design(id));
     }
 
     // "设计" from the chooser opens the designer on the chosen template; what it stores as a new

@@ -50,7 +50,8 @@ void TProjRep::Design(int id)
 
 QString TProjRep::UnreadableDesignText(const QString& title)
 {
-    return u"打印样式 \"%1\" 的内容无法读入, 设计器中显示的是通用列表样式.\r\n保存后原有的内容将被覆盖. 仍要设计吗?"_s.arg(title);
+    return u"打印样式 \"%1\" 的内容无法读入, 设计器中显示的是通用列表样式.\r\n保存后原有的内容将被覆盖. 仍要设计吗?"_s
+        .arg(title);
 }
 
 void TProjRep::RunDesigner()

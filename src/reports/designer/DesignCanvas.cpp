@@ -25,9 +25,12 @@ constexpr double EdgeGrip = 3;
 QString sampleCode(TBarcodeType type)
 {
     switch (type) {
-    case TBarcodeType::Ean13: return u"9787302000000"_s;
-    case TBarcodeType::QrCode: return u"QUORIN"_s;
-    case TBarcodeType::Code128: break;
+    case TBarcodeType::Ean13:
+        return u"9787302000000"_s;
+    case TBarcodeType::QrCode:
+        return u"QUORIN"_s;
+    case TBarcodeType::Code128:
+        break;
     }
     return u"0123456789"_s;
 }
@@ -50,14 +53,22 @@ TDesignCanvas::TDesignCanvas(TTemplateEditor& editor, const TReportData& reportD
 QString TDesignCanvas::BandCaption(TBandKind kind)
 {
     switch (kind) {
-    case TBandKind::ReportTitle: return u"报表标题"_s;
-    case TBandKind::PageHeader: return u"页眉"_s;
-    case TBandKind::ColumnHeader: return u"列标题"_s;
-    case TBandKind::GroupHeader: return u"分组头"_s;
-    case TBandKind::MasterData: return u"主数据 (d0)"_s;
-    case TBandKind::GroupFooter: return u"分组尾"_s;
-    case TBandKind::Summary: return u"报表汇总"_s;
-    case TBandKind::PageFooter: return u"页脚"_s;
+    case TBandKind::ReportTitle:
+        return u"报表标题"_s;
+    case TBandKind::PageHeader:
+        return u"页眉"_s;
+    case TBandKind::ColumnHeader:
+        return u"列标题"_s;
+    case TBandKind::GroupHeader:
+        return u"分组头"_s;
+    case TBandKind::MasterData:
+        return u"主数据 (d0)"_s;
+    case TBandKind::GroupFooter:
+        return u"分组尾"_s;
+    case TBandKind::Summary:
+        return u"报表汇总"_s;
+    case TBandKind::PageFooter:
+        return u"页脚"_s;
     }
     return QString();
 }
@@ -71,8 +82,12 @@ RReportObject TDesignCanvas::MakeObject(TObjectKind kind, QPointF pos)
         object.Rect = QRectF(pos, QSizeF(30, 6));
         object.Text = u"文本"_s;
         break;
-    case TObjectKind::Line: object.Rect = QRectF(pos, QSizeF(40, 0)); break;
-    case TObjectKind::Rectangle: object.Rect = QRectF(pos, QSizeF(30, 15)); break;
+    case TObjectKind::Line:
+        object.Rect = QRectF(pos, QSizeF(40, 0));
+        break;
+    case TObjectKind::Rectangle:
+        object.Rect = QRectF(pos, QSizeF(30, 15));
+        break;
     case TObjectKind::Picture:
         object.Rect = QRectF(pos, QSizeF(25, 30));
         object.Frame = FrameAll;
@@ -138,8 +153,7 @@ QSize TDesignCanvas::sizeHint() const
     for (const RReportBand& band : t.Bands)
         bands += CaptionHeight + band.Height * m_ppm;
     const double height = std::max(t.Page.Size.height() * m_ppm, bands + t.Page.BottomMargin * m_ppm);
-    return QSize(int(RulerSize + 2 * SheetGap + t.Page.Size.width() * m_ppm),
-                 int(RulerSize + 2 * SheetGap + height));
+    return QSize(int(RulerSize + 2 * SheetGap + t.Page.Size.width() * m_ppm), int(RulerSize + 2 * SheetGap + height));
 }
 
 int TDesignCanvas::bandAt(QPointF pos, QPointF* mm) const
@@ -172,9 +186,9 @@ std::optional<RObjectRef> TDesignCanvas::objectAt(QPointF pos) const
 
 QList<QRectF> TDesignCanvas::handles(const QRectF& r) const
 {
-    const QList<QPointF> points{r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),
-                                QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()),
-                                r.bottomLeft(),  QPointF(r.left(), r.center().y())};
+    const QList<QPointF> points{
+        r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),   QPointF(r.right(), r.center().y()),
+        r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), r.center().y())};
     QList<QRectF> squares;
     for (const QPointF& p : points)
         squares << QRectF(p.x() - HandleSize / 2, p.y() - HandleSize / 2, HandleSize, HandleSize);
@@ -250,15 +264,32 @@ QRectF TDesignCanvas::draggedRect(const QRectF& start) const
     const double dx = m_delta.x();
     const double dy = m_delta.y();
     switch (m_handle) {
-    case 0: r.setTopLeft(r.topLeft() + QPointF(dx, dy)); break;
-    case 1: r.setTop(r.top() + dy); break;
-    case 2: r.setTopRight(r.topRight() + QPointF(dx, dy)); break;
-    case 3: r.setRight(r.right() + dx); break;
-    case 4: r.setBottomRight(r.bottomRight() + QPointF(dx, dy)); break;
-    case 5: r.setBottom(r.bottom() + dy); break;
-    case 6: r.setBottomLeft(r.bottomLeft() + QPointF(dx, dy)); break;
-    case 7: r.setLeft(r.left() + dx); break;
-    default: break;
+    case 0:
+        r.setTopLeft(r.topLeft() + QPointF(dx, dy));
+        break;
+    case 1:
+        r.setTop(r.top() + dy);
+        break;
+    case 2:
+        r.setTopRight(r.topRight() + QPointF(dx, dy));
+        break;
+    case 3:
+        r.setRight(r.right() + dx);
+        break;
+    case 4:
+        r.setBottomRight(r.bottomRight() + QPointF(dx, dy));
+        break;
+    case 5:
+        r.setBottom(r.bottom() + dy);
+        break;
+    case 6:
+        r.setBottomLeft(r.bottomLeft() + QPointF(dx, dy));
+        break;
+    case 7:
+        r.setLeft(r.left() + dx);
+        break;
+    default:
+        break;
     }
     // a line keeps its direction and may lie flat; a box is turned the right way round
     return r;
@@ -329,12 +360,11 @@ void TDesignCanvas::mouseMoveEvent(QMouseEvent* event)
         Qt::CursorShape shape = Qt::ArrowCursor;
         const int handle = handleAt(pos);
         if (handle >= 0) {
-            static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+            static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
                                                      Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                                      Qt::SizeBDiagCursor, Qt::SizeHorCursor};
             shape = shapes[handle];
-        }
-        else if (objectAt(pos))
+        } else if (objectAt(pos))
             shape = Qt::SizeAllCursor;
         else if (const int band = bandAt(pos); band >= 0 && std::abs(pos.y() - BandBody(band).bottom()) <= EdgeGrip)
             shape = Qt::SplitVCursor;
@@ -379,8 +409,8 @@ void TDesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     case TDrag::Frame: {
-        QList<RObjectRef> chosen = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
-                                       ? m_selection : QList<RObjectRef>();
+        QList<RObjectRef> chosen =
+            (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ? m_selection : QList<RObjectRef>();
         if (m_frame.width() > 3 || m_frame.height() > 3) {
             const TReportTemplate& t = report();
             for (int band = 0; band < t.Bands.size(); ++band)
@@ -393,7 +423,8 @@ void TDesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         select(chosen, chosen.isEmpty() ? m_band : chosen.first().Band);
         break;
     }
-    case TDrag::None: break;
+    case TDrag::None:
+        break;
     }
     update();
 }
@@ -402,10 +433,18 @@ void TDesignCanvas::keyPressEvent(QKeyEvent* event)
 {
     QPointF step;
     switch (event->key()) {
-    case Qt::Key_Left: step = {-1, 0}; break;
-    case Qt::Key_Right: step = {1, 0}; break;
-    case Qt::Key_Up: step = {0, -1}; break;
-    case Qt::Key_Down: step = {0, 1}; break;
+    case Qt::Key_Left:
+        step = {-1, 0};
+        break;
+    case Qt::Key_Right:
+        step = {1, 0};
+        break;
+    case Qt::Key_Up:
+        step = {0, -1};
+        break;
+    case Qt::Key_Down:
+        step = {0, 1};
+        break;
     case Qt::Key_Escape:
         if (m_pending) {
             SetPendingObject(std::nullopt);
@@ -413,7 +452,9 @@ void TDesignCanvas::keyPressEvent(QKeyEvent* event)
         }
         QWidget::keyPressEvent(event);
         return;
-    default: QWidget::keyPressEvent(event); return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     if (m_selection.isEmpty())
         return;
@@ -583,8 +624,9 @@ void TDesignCanvas::paintEvent(QPaintEvent*)
         paintBand(painter, band);
     if (report().Bands.isEmpty()) {
         painter.setPen(QColor(0x80, 0x80, 0x80));
-        painter.drawText(sheet.adjusted(20, 40, -20, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                         u"这个打印样式还没有区域. 请用 \"插入\" 菜单添加区域 (例如 \"主数据\"), 再在区域中放置对象."_s);
+        painter.drawText(
+            sheet.adjusted(20, 40, -20, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            u"这个打印样式还没有区域. 请用 \"插入\" 菜单添加区域 (例如 \"主数据\"), 再在区域中放置对象."_s);
     }
     if (m_drag == TDrag::Frame && !m_frame.isEmpty()) {
         painter.setPen(QPen(QColor(0x20, 0x60, 0xd0), 1, Qt::DashLine));

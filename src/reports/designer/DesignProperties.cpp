@@ -162,9 +162,9 @@ TDesignProperties::TDesignProperties(QWidget* parent) : QWidget(parent)
 
 void TDesignProperties::setRows(const QList<QWidget*>& shown)
 {
-    const QList<QWidget*> all{m_name,   m_text,   m_x,         m_w,          m_font,       m_fontRow,
-                              m_alignRow, m_textOptions, m_format, m_frameRow, m_barcode,  m_showText,
-                              m_source, m_keepAspect, m_bandHeight, m_condition, m_selectedOnly, m_newPage};
+    const QList<QWidget*> all{m_name,     m_text,        m_x,          m_w,         m_font,         m_fontRow,
+                              m_alignRow, m_textOptions, m_format,     m_frameRow,  m_barcode,      m_showText,
+                              m_source,   m_keepAspect,  m_bandHeight, m_condition, m_selectedOnly, m_newPage};
     for (QWidget* w : all) {
         // the position row holds x and y; the size row w and h
         QWidget* field = (w == m_x || w == m_w) ? w->parentWidget() : w;
@@ -218,9 +218,15 @@ void TDesignProperties::ShowObject(RObjectRef ref, const RReportObject& object)
         rows << m_text << m_font << m_fontRow << m_alignRow << m_textOptions << m_format << m_frameRow;
         break;
     case TObjectKind::Line:
-    case TObjectKind::Rectangle: rows << m_frameWidth->parentWidget(); break;
-    case TObjectKind::Picture: rows << m_text << m_source << m_keepAspect << m_frameRow; break;
-    case TObjectKind::Barcode: rows << m_text << m_barcode << m_showText << m_font << m_fontRow << m_frameRow; break;
+    case TObjectKind::Rectangle:
+        rows << m_frameWidth->parentWidget();
+        break;
+    case TObjectKind::Picture:
+        rows << m_text << m_source << m_keepAspect << m_frameRow;
+        break;
+    case TObjectKind::Barcode:
+        rows << m_text << m_barcode << m_showText << m_font << m_fontRow << m_frameRow;
+        break;
     }
     if (object.Kind == TObjectKind::Line || object.Kind == TObjectKind::Rectangle)
         rows << m_frameRow;

@@ -37,8 +37,8 @@ bool same(const QSizeF& a, const QSizeF& b)
 
 QList<QPair<QString, QSizeF>> TPageSetupFrm::Papers()
 {
-    return {{u"A4 (210 × 297 mm)"_s, {210, 297}},     {u"A5 (148 × 210 mm)"_s, {148, 210}},
-            {u"A3 (297 × 420 mm)"_s, {297, 420}},     {u"B5 (176 × 250 mm)"_s, {176, 250}},
+    return {{u"A4 (210 × 297 mm)"_s, {210, 297}},    {u"A5 (148 × 210 mm)"_s, {148, 210}},
+            {u"A3 (297 × 420 mm)"_s, {297, 420}},    {u"B5 (176 × 250 mm)"_s, {176, 250}},
             {u"16 开 (184 × 260 mm)"_s, {184, 260}}, {u"Letter (215.9 × 279.4 mm)"_s, {215.9, 279.4}}};
 }
 

@@ -45,8 +45,7 @@ TReportDesignerFrm::TOpenHook& openHook()
 
 } // namespace
 
-TReportDesignerFrm::TReportDesignerFrm(TRep& rep, QWidget* parent)
-    : TaFrm(parent), m_rep(rep), m_editor(rep.Template())
+TReportDesignerFrm::TReportDesignerFrm(TRep& rep, QWidget* parent) : TaFrm(parent), m_rep(rep), m_editor(rep.Template())
 {
     setObjectName(u"ReportDesignerFrm"_s);
     SetPosition(TPosition::CenterScreen);
@@ -110,9 +109,10 @@ TReportDesignerFrm::TReportDesignerFrm(TRep& rep, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildMenus(this);
-    auto* hint = new QLabel(u"  拖动对象可移动, 拖动控制点可改变大小, 拖动区域下边可改变区域高度; 方向键微移 (Ctrl: 0.1 mm, "
-                            u"Shift: 改变大小); 从左侧字段列表把字段拖到区域中即可打印该字段."_s,
-                            this);
+    auto* hint =
+        new QLabel(u"  拖动对象可移动, 拖动控制点可改变大小, 拖动区域下边可改变区域高度; 方向键微移 (Ctrl: 0.1 mm, "
+                   u"Shift: 改变大小); 从左侧字段列表把字段拖到区域中即可打印该字段."_s,
+                   this);
     hint->setObjectName(u"Hint1"_s);
     layout->addWidget(split, 1);
     layout->addWidget(hint);
@@ -236,11 +236,11 @@ void TReportDesignerFrm::buildMenus(QWidget* host)
             m_canvas->SetPendingObject(std::nullopt);
     });
     QMenu* bands = insert->addMenu(u"区域(&B)"_s);
-    for (const TBandKind kind : {TBandKind::ReportTitle, TBandKind::PageHeader, TBandKind::ColumnHeader,
-                                 TBandKind::GroupHeader, TBandKind::MasterData, TBandKind::GroupFooter,
-                                 TBandKind::Summary, TBandKind::PageFooter})
-        m_bandActions.insert(int(kind), bands->addAction(TDesignCanvas::BandCaption(kind), this,
-                                                         [this, kind] { AddBand(kind); }));
+    for (const TBandKind kind :
+         {TBandKind::ReportTitle, TBandKind::PageHeader, TBandKind::ColumnHeader, TBandKind::GroupHeader,
+          TBandKind::MasterData, TBandKind::GroupFooter, TBandKind::Summary, TBandKind::PageFooter})
+        m_bandActions.insert(int(kind),
+                             bands->addAction(TDesignCanvas::BandCaption(kind), this, [this, kind] { AddBand(kind); }));
     insert->addSeparator();
     insert->addAction(u"从通用列表样式开始"_s, this, &TReportDesignerFrm::StartFromList)
         ->setToolTip(u"用数据的各列生成一个列表, 再在此基础上修改"_s);
@@ -275,10 +275,10 @@ void TReportDesignerFrm::buildMenus(QWidget* host)
         m_grid->addItem(u"%1 mm"_s.arg(grid), grid);
     m_grid->setCurrentIndex(2);
     tools->addWidget(m_grid);
-    connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] {
-        m_canvas->SetPixelsPerMm(m_zoom->currentData().toInt() / 100.0 * ScreenPixelsPerMm);
-    });
-    connect(m_grid, &QComboBox::currentIndexChanged, this, [this] { m_canvas->SetGrid(m_grid->currentData().toDouble()); });
+    connect(m_zoom, &QComboBox::currentIndexChanged, this,
+            [this] { m_canvas->SetPixelsPerMm(m_zoom->currentData().toInt() / 100.0 * ScreenPixelsPerMm); });
+    connect(m_grid, &QComboBox::currentIndexChanged, this,
+            [this] { m_canvas->SetGrid(m_grid->currentData().toDouble()); });
     m_canvas->SetPixelsPerMm(ScreenPixelsPerMm);
     m_canvas->SetGrid(1.0);
 }
@@ -299,7 +299,8 @@ void TReportDesignerFrm::selectionChanged()
     if (selection.size() == 1)
         m_properties->ShowObject(selection.first(), *m_editor.Object(selection.first()));
     else if (selection.size() > 1)
-        m_properties->ShowNothing(u"已选中 %1 个对象. 可用 \"编辑 - 对齐\" 以第一个选中的对象为准排列它们."_s.arg(selection.size()));
+        m_properties->ShowNothing(
+            u"已选中 %1 个对象. 可用 \"编辑 - 对齐\" 以第一个选中的对象为准排列它们."_s.arg(selection.size()));
     else if (m_canvas->SelectedBand() >= 0)
         m_properties->ShowBand(m_canvas->SelectedBand(), m_editor.Template().Bands.at(m_canvas->SelectedBand()));
     else
@@ -318,6 +319,13 @@ void TReportDesignerFrm::updateCommands()
         it.value()->setEnabled(!m_editor.Template().Band(TBandKind(it.key())));
     const QString title = m_editor.Template().Title.isEmpty() ? u"未命名"_s : m_editor.Template().Title;
     setWindowTitle(u"打印样式设计 - %1%2"_s.arg(title, m_editor.IsModified() ? u" *"_s : QString()));
+}
+
+void TReportDesignerFrm::showEvent(QShowEvent* event)
+{
+    TaFrm::showEvent(event);
+    // the preview fits the width its pane has once the window is laid out
+    schedulePreview();
 }
 
 void TReportDesignerFrm::schedulePreview()
@@ -421,7 +429,8 @@ void TReportDesignerFrm::AlignSelection(TAlignment how)
 
 void TReportDesignerFrm::StartFromList()
 {
-    if (!m_editor.Template().IsEmpty() && !Notifier().Confirm(u"当前页面上的内容将被通用列表样式取代 (可以撤销). 继续吗?"_s))
+    if (!m_editor.Template().IsEmpty() &&
+        !Notifier().Confirm(u"当前页面上的内容将被通用列表样式取代 (可以撤销). 继续吗?"_s))
         return;
     TReportTemplate list = TBuiltinTemplates::Make(TBuiltinTemplates::ListId, m_rep.Data().DataSet(u"d0"_s),
                                                    m_rep.Data().DataSet(u"d1"_s));
@@ -541,9 +550,12 @@ bool TReportDesignerFrm::MayClose()
     box.button(QMessageBox::Cancel)->setText(u"取消"_s);
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
-    case QMessageBox::Save: return Save();
-    case QMessageBox::Discard: return true;
-    default: return false;
+    case QMessageBox::Save:
+        return Save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -78,6 +78,9 @@ public:
     static QString GoneSaveText(const QString& title);
     static QString BuiltinSaveText(const QString& title);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildMenus(QWidget* host);
     void edited(bool changed);

@@ -3,6 +3,21 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace {
+
+// Changing the flags re-creates the window and forgets that exec() made it modal (the chooser the
+// designer is opened from is such a window): its modality is kept across the change.
+void setStayOnTop(QWidget* window, bool on)
+{
+    const Qt::WindowModality modality = window->windowModality();
+    const bool showModal = window->testAttribute(Qt::WA_ShowModal);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    window->setWindowModality(modality);
+    window->setAttribute(Qt::WA_ShowModal, showModal);
+}
+
+} // namespace
+
 TStayOnTopPause::TStayOnTopPause()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -10,7 +25,7 @@ TStayOnTopPause::TStayOnTopPause()
             continue;
         RWindow saved{window, window->isVisible(), window->geometry()};
         // changing the flags hides the window: it is shown again where it was
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        setStayOnTop(window, false);
         if (saved.Visible) {
             window->setGeometry(saved.Geometry);
             window->show();
@@ -26,7 +41,7 @@ TStayOnTopPause::~TStayOnTopPause()
             continue;
         const bool visible = saved.Window->isVisible();
         const QRect geometry = saved.Window->geometry();
-        saved.Window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        setStayOnTop(saved.Window, true);
         // where the operator may have moved it meanwhile
         if (visible) {
             saved.Window->setGeometry(geometry);

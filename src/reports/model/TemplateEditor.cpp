@@ -155,7 +155,8 @@ bool TTemplateEditor::MoveObjects(const QList<RObjectRef>& objects, QPointF delt
             if (!Contains(ref))
                 return false;
             RReportObject& object = t.Bands[ref.Band].Objects[ref.Object];
-            object.Rect = KeepInside(object.Rect.translated(delta), BandWidth(t, ref.Band), t.Bands.at(ref.Band).Height);
+            object.Rect =
+                KeepInside(object.Rect.translated(delta), BandWidth(t, ref.Band), t.Bands.at(ref.Band).Height);
         }
         return true;
     });
@@ -228,14 +229,30 @@ bool TTemplateEditor::Align(const QList<RObjectRef>& objects, TAlignment how)
         for (const RObjectRef ref : objects.mid(1)) {
             QRectF& r = t.Bands[ref.Band].Objects[ref.Object].Rect;
             switch (how) {
-            case TAlignment::Lefts: r.moveLeft(first.left()); break;
-            case TAlignment::HCenters: r.moveLeft(first.center().x() - r.width() / 2); break;
-            case TAlignment::Rights: r.moveRight(first.right()); break;
-            case TAlignment::Tops: r.moveTop(first.top()); break;
-            case TAlignment::VCenters: r.moveTop(first.center().y() - r.height() / 2); break;
-            case TAlignment::Bottoms: r.moveBottom(first.bottom()); break;
-            case TAlignment::SameWidth: r.setWidth(first.width()); break;
-            case TAlignment::SameHeight: r.setHeight(first.height()); break;
+            case TAlignment::Lefts:
+                r.moveLeft(first.left());
+                break;
+            case TAlignment::HCenters:
+                r.moveLeft(first.center().x() - r.width() / 2);
+                break;
+            case TAlignment::Rights:
+                r.moveRight(first.right());
+                break;
+            case TAlignment::Tops:
+                r.moveTop(first.top());
+                break;
+            case TAlignment::VCenters:
+                r.moveTop(first.center().y() - r.height() / 2);
+                break;
+            case TAlignment::Bottoms:
+                r.moveBottom(first.bottom());
+                break;
+            case TAlignment::SameWidth:
+                r.setWidth(first.width());
+                break;
+            case TAlignment::SameHeight:
+                r.setHeight(first.height());
+                break;
             }
             // objects of other bands line up on the same coordinates, kept inside their own band
             r = KeepInside(r, BandWidth(t, ref.Band), t.Bands.at(ref.Band).Height);

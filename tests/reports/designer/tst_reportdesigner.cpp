@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QListWidget>
@@ -219,7 +220,8 @@ private slots:
         std::unique_ptr<QMimeData> field(fields->model()->mimeData({item}));
         QVERIFY(field);
         QCOMPARE(field->text(), u"[u_Company]"_s);
-        QDropEvent drop(inBand(*canvas, pageHeader, {5, 1}), Qt::CopyAction, field.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(inBand(*canvas, pageHeader, {5, 1}), Qt::CopyAction, field.get(), Qt::LeftButton,
+                        Qt::NoModifier);
         // outside a drag the application does not route drops: hand it to the canvas itself
         static_cast<QObject*>(canvas)->event(&drop);
         QVERIFY(drop.isAccepted());
@@ -346,9 +348,8 @@ private slots:
         QVERIFY(designer.Editor().IsModified());
 
         // a file that cannot be written is said so
-        TDesktop::SetSaveHook([&](const QString&, const QString&, const QString&) {
-            return dir.filePath(u"missing/folder/x.qrt"_s);
-        });
+        TDesktop::SetSaveHook(
+            [&](const QString&, const QString&, const QString&) { return dir.filePath(u"missing/folder/x.qrt"_s); });
         QVERIFY(!designer.SaveAs());
         QCOMPARE(notifier.Messages().size(), 1);
         QCOMPARE(notifier.Messages().first().Kind, u"warning"_s);
@@ -380,7 +381,8 @@ private slots:
         QVERIFY(designer.Save());
         QCOMPARE(rowCount(), 1);
         const int added = request.Rep.Tag();
-        QSqlQuery row = Database().Select(u"select GrpId, Title from report where Id=:Id"_s, {MakeParam(u"Id"_s, added)});
+        QSqlQuery row =
+            Database().Select(u"select GrpId, Title from report where Id=:Id"_s, {MakeParam(u"Id"_s, added)});
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toInt(), 1011);
         QCOMPARE(row.value(1).toString(), u"图书清单"_s);
@@ -402,8 +404,8 @@ private slots:
         QVERIFY(listDesigner.Save());
         QCOMPARE(notifier.LastText(), TReportDesignerFrm::BuiltinSaveText(builtin.Rep.Template().Title));
         QVERIFY(!TBuiltinTemplates::IsBuiltin(builtin.Rep.Tag()));
-        QSqlQuery made = Database().Select(u"select GrpId from report where Id=:Id"_s,
-                                           {MakeParam(u"Id"_s, builtin.Rep.Tag())});
+        QSqlQuery made =
+            Database().Select(u"select GrpId from report where Id=:Id"_s, {MakeParam(u"Id"_s, builtin.Rep.Tag())});
         QVERIFY(made.next());
         QCOMPARE(made.value(0).toInt(), 1012);
     }
@@ -458,7 +460,8 @@ private slots:
     {
         TRecordingNotifier notifier;
         RRequest request;
-        request.Rep.SetTemplate(TBuiltinTemplates::Make(TBuiltinTemplates::SpineLabelsId, request.Books.get(), nullptr));
+        request.Rep.SetTemplate(
+            TBuiltinTemplates::Make(TBuiltinTemplates::SpineLabelsId, request.Books.get(), nullptr));
         TReportDesignerFrm designer(request.Rep);
         TModalScript script;
         script.Then(u"PageSetupFrm"_s, [](QWidget* window) {
@@ -497,6 +500,10 @@ private slots:
         work.resize(300, 200);
         work.show();
         QWidget hiddenWork(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        // the chooser the designer opens from: modal, and on top while work windows are open
+        QDialog chooser(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        chooser.setWindowModality(Qt::ApplicationModal);
+        chooser.show();
         const auto books = FiveBooks();
         TFailingDesignRep rep(&work);
         rep.AddDataSets({books.get()});
@@ -506,6 +513,9 @@ private slots:
         QVERIFY(work.isVisible());
         QVERIFY(hiddenWork.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!hiddenWork.isVisible());
+        QVERIFY(chooser.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(chooser.windowModality(), Qt::ApplicationModal);
     }
 
     // A stored template this program cannot read (a newer program made it) is not overwritten

@@ -24,7 +24,8 @@ TReportTemplate twoColumns()
 {
     TReportTemplate report;
     report.Title = u"图书清单"_s;
-    report.AddBand(TBandKind::ColumnHeader, 8).Objects = {text(u"编号"_s, {0, 0, 30, 8}), text(u"书名"_s, {30, 0, 80, 8})};
+    report.AddBand(TBandKind::ColumnHeader, 8).Objects = {text(u"编号"_s, {0, 0, 30, 8}),
+                                                          text(u"书名"_s, {30, 0, 80, 8})};
     report.AddBand(TBandKind::MasterData, 6).Objects = {text(u"[d0.Code]"_s, {0, 0, 30, 6}),
                                                         text(u"[d0.Name]"_s, {30, 0, 80, 6})};
     return report;
@@ -106,7 +107,7 @@ private slots:
     {
         TTemplateEditor editor(twoColumns());
         QVERIFY(!editor.MoveObjects({{1, 0}}, {0, 0}));
-        QVERIFY(!editor.MoveObjects({{1, 0}}, {-5, 0}));      // already at the band's left edge
+        QVERIFY(!editor.MoveObjects({{1, 0}}, {-5, 0}));        // already at the band's left edge
         QVERIFY(!editor.MoveObjects({{1, 0}, {7, 0}}, {5, 0})); // one of them is not there
         QVERIFY(!editor.SetObject({1, 0}, *editor.Object({1, 0})));
         QVERIFY(!editor.SetObject({1, 5}, RReportObject()));

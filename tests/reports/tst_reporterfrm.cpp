@@ -130,7 +130,7 @@ private slots:
             QCOMPARE(chooser->tbNew1()->isEnabled(), design);
             QCOMPARE(chooser->tbDelete1()->isEnabled(), design);
             QCOMPARE(chooser->tbRename1()->isEnabled(), design);
-            QVERIFY(!chooser->tbDesign1()->isEnabled());
+            QCOMPARE(chooser->tbDesign1()->isEnabled(), design);
             checked = true;
             chooser->reject();
         });

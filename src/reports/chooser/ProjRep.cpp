@@ -7,6 +7,8 @@
 #include "project/Operator.h"
 #include "reports/chooser/ReportPreviewFrm.h"
 #include "reports/chooser/ReporterFrm.h"
+#include "reports/designer/ReportDesignerFrm.h"
+#include "reports/designer/StayOnTopPause.h"
 #include "reports/printing/ReaderPhotoSource.h"
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,23 @@ void TProjRep::Preview(int id)
 void TProjRep::Design(int id)
 {
     TRep::Design(id);
+    // what could not be read (made by a newer program, say) would be overwritten by the first save
+    if (!TemplateReadable() && !Notifier().Confirm(UnreadableDesignText(StoredTitle())))
+        return;
+    const TStayOnTopPause pause;
+    RunDesigner();
+}
+
+QString TProjRep::UnreadableDesignText(const QString& title)
+{
+    return u"打印样式 \"%1\" 的内容无法读入, 设计器中显示的是通用列表样式.\r\n保存后原有的内容将被覆盖. 仍要设计吗?"_s
+        .arg(title);
+}
+
+void TProjRep::RunDesigner()
+{
+    TReportDesignerFrm designer(*this, m_parent);
+    designer.exec();
 }
 
 void TProjRep::PrintReport(const QList<TLwDataSet*>& dataSets, int groupId, QWidget* parent,

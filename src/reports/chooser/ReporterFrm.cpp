@@ -44,7 +44,6 @@ TReporterFrm::TReporterFrm(QWidget* parent) : TaFrm(parent)
     m_rename->setObjectName(u"tbRename1"_s);
     m_design = m_tools->addAction(u"设计"_s, this, &TReporterFrm::tbDesign1Click);
     m_design->setObjectName(u"tbDesign1"_s);
-    m_design->setToolTip(u"报表设计器将在后续版本中提供"_s);
 
     auto* label = new QLabel(u"请选择一种打印样式"_s, this);
     label->setObjectName(u"Label1"_s);
@@ -100,7 +99,7 @@ void TReporterFrm::SetCanDesign(bool canDesign)
     m_new->setEnabled(canDesign);
     m_delete->setEnabled(canDesign);
     m_rename->setEnabled(canDesign);
-    m_design->setEnabled(canDesign && DesignerAvailable());
+    m_design->setEnabled(canDesign);
 }
 
 void TReporterFrm::SetGroupId(int groupId)
@@ -239,7 +238,11 @@ void TReporterFrm::tbDesign1Click()
     if (!item || !m_rep)
         return;
     const int id = item->data(IdRole).toInt();
+    // a built-in template designed is stored as a new template of this group
+    m_rep->SetGroupId(m_groupId);
     guarded([&] { m_rep->Design(id); });
+    // the designer may have stored the template as a new one (its row was gone, or it was built in)
+    refill(m_rep->Tag());
 }
 
 QPoint TReporterFrm::PlaceChooser(QPoint cursor, QSize window, QSize screen)

@@ -26,10 +26,9 @@ public:
     int GroupId() const { return m_groupId; }
     void SetReper(TRep* rep) { m_rep = rep; }
     TRep* Reper() const { return m_rep; }
-    // Enables "新建", "删除", "重命名" and, once the program has a designer, "设计".
+    // Enables "新建", "删除", "重命名" and "设计".
     void SetCanDesign(bool canDesign);
-    // The template designer is still to come; until then "设计" stays disabled.
-    static bool DesignerAvailable() { return false; }
+    bool CanDesign() const { return m_canDesign; }
 
     QListWidget* ListBox1() const { return m_list; }
     QPushButton* Button4() const { return m_preview; }

@@ -45,6 +45,8 @@ void TRep::LoadTemplate(int id)
 {
     m_template = TReportTemplate();
     m_tag = id;
+    m_readable = true;
+    m_storedTitle.clear();
     const TLwDataSet* master = m_data.DataSet(u"d0"_s);
     const TLwDataSet* conditions = m_data.DataSet(u"d1"_s);
     if (TBuiltinTemplates::IsBuiltin(id)) {
@@ -54,11 +56,14 @@ void TRep::LoadTemplate(int id)
     QSqlQuery query = Database().Select(u"select * from report where Id=:Id"_s, {MakeParam(u"Id"_s, id)});
     if (!query.next())
         return;
+    m_groupId = query.value(u"GrpId"_s).toInt();
     const QByteArray document = query.value(u"Fr3File"_s).toByteArray();
     const QString title = query.value(u"Title"_s).toString();
+    m_storedTitle = title;
     QString reason;
     if (!document.isEmpty() && !TTemplateXml::Read(document, m_template, &reason)) {
         Notifier().Warning(u"打印样式 \"%1\" 无法使用: %2\r\n本次改用内置的通用列表样式打印."_s.arg(title, reason));
+        m_readable = false;
         m_template = TBuiltinTemplates::Make(TBuiltinTemplates::ListId, master, conditions);
         return;
     }
@@ -120,7 +125,7 @@ bool TRep::RenameTemplate(int id, const QString& title)
     return false;
 }
 
-void TRep::SaveTemplate(int id, const TReportTemplate& report)
+bool TRep::SaveTemplate(int id, const TReportTemplate& report)
 {
     QByteArray bytes = TTemplateXml::Write(report);
     QBuffer stream(&bytes);
@@ -130,11 +135,25 @@ void TRep::SaveTemplate(int id, const TReportTemplate& report)
     QSqlQuery exists = db.Select(u"select 1 from report where Id=:Id"_s, {MakeParam(u"Id"_s, id)});
     const bool found = exists.next();
     exists.finish();
-    if (found)
-        db.ExecSQL(u"update report set Fr3File=:Fr3File where Id=:Id"_s, {MakeParam(u"Id"_s, id)},
-                   {TxDBParameter{u"Fr3File"_s, &stream}});
-    else
-        db.ExecSQL(u"insert into report (Fr3File,Id)values(:Fr3File,:Id)"_s, {MakeParam(u"Id"_s, id)},
-                   {TxDBParameter{u"Fr3File"_s, &stream}});
+    if (!found)
+        return false;
+    db.ExecSQL(u"update report set Fr3File=:Fr3File where Id=:Id"_s, {MakeParam(u"Id"_s, id)},
+               {TxDBParameter{u"Fr3File"_s, &stream}});
     transaction.Commit();
+    return true;
+}
+
+int TRep::SaveAsNewTemplate(const QString& title, int groupId, const TReportTemplate& report)
+{
+    QByteArray bytes = TTemplateXml::Write(report);
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TDatabase& db = Database();
+    TTransaction transaction(db);
+    const int id = db.NextId(u"report"_s);
+    db.ExecSQL(u"insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GroupId,:Title,:Fr3File)"_s,
+               {MakeParam(u"Id"_s, id), MakeParam(u"GroupId"_s, groupId), MakeParam(u"Title"_s, title)},
+               {TxDBParameter{u"Fr3File"_s, &stream}});
+    transaction.Commit();
+    return id;
 }

@@ -12,7 +12,8 @@ class TReportDocument;
 
 // The report of one print request: the caller's data sets ("d0", "d1", ...), the variables that
 // templates read as the fields of "u", and the template loaded from table report (or built in).
-// Preview and Design are the window library's to show; here they load the template.
+// Preview and Design are the window library's to show; here they load the template and store what
+// the designer made of it.
 class TRep
 {
 public:
@@ -38,8 +39,18 @@ public:
     // (negative ids) made for the data sets. A stored template this program cannot read is reported
     // and the built-in list template takes its place, so the request still prints.
     void LoadTemplate(int id);
+    // False when the stored document of the template loaded could not be read (damaged, or made by a
+    // newer program): what is shown in its place is the built-in list, and storing over it loses it.
+    bool TemplateReadable() const { return m_readable; }
+    // The title of the row the template was loaded from; empty for a built-in one.
+    const QString& StoredTitle() const { return m_storedTitle; }
     // The Id of the template loaded (the engine's Tag).
     int Tag() const { return m_tag; }
+    // Binds the loaded template to another row, as when the designer stored it as a new template.
+    void SetTag(int id) { m_tag = id; }
+    // The report group the template belongs to: the row's, or the chooser's for a built-in one.
+    int GroupId() const { return m_groupId; }
+    void SetGroupId(int groupId) { m_groupId = groupId; }
     const TReportTemplate& Template() const { return m_template; }
     void SetTemplate(const TReportTemplate& report) { m_template = report; }
     // A document over the loaded template and the data sets, its pages laid out. It reads the data
@@ -54,8 +65,12 @@ public:
     static int NewTemplate(const QString& title, int groupId);
     static bool DeleteTemplate(int id);
     static bool RenameTemplate(int id, const QString& title);
-    // Stores the template as template `id`'s document: the row is updated, or made when missing.
-    static void SaveTemplate(int id, const TReportTemplate& report);
+    // Stores the template as template `id`'s document. False when the row is not there (another
+    // workstation deleted it meanwhile): a row made here would have no group and no title, and no
+    // chooser would ever list it, so the caller asks the operator instead.
+    static bool SaveTemplate(int id, const TReportTemplate& report);
+    // Adds a template titled `title` to `groupId` holding `report`, in one step; its Id.
+    static int SaveAsNewTemplate(const QString& title, int groupId, const TReportTemplate& report);
 
     static QString EmptyTitleText();
     static QString GoneText();
@@ -64,4 +79,7 @@ private:
     TReportData m_data;
     TReportTemplate m_template;
     int m_tag = 0;
+    int m_groupId = 0;
+    bool m_readable = true;
+    QString m_storedTitle;
 };

@@ -46,7 +46,6 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent)
     auto* page = new QWidget;
     page->setObjectName(u"TabSheet1"_s);
     m_pages->addTab(page, u"其他参数"_s);
-    buildAddressPage();
 
     m_bookFine = new TlwEdit(page);
     m_bookFine->setObjectName(u"edtBookFine1"_s);
@@ -88,6 +87,7 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent)
     } catch (const EAbort&) {
         // the select error has been shown; the page shows the defaults
     }
+    buildAddressPage();
 
     m_save = new QPushButton(u"保存"_s, this);
     m_save->setObjectName(u"BitBtn1"_s);

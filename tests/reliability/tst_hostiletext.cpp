@@ -18,6 +18,7 @@
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QSqlRecord>
 #include <QtTest>
@@ -679,8 +680,10 @@ void tst_HostileText::searches_data()
         for (const THostile& h : hostileTexts()) {
             for (const TCondition& c : textConditions()) {
                 QString refusal = h.Refusal;
+                // a class prefix is looked up through the class-code index first, so the engine's like()
+                // never meets a candidate for so long a prefix and the search simply finds nothing
                 if (refusal.isEmpty() && h.TooComplexOnSQLite && engine == TTestDatabase::SQLite &&
-                    c.Match != TMatch::Exact)
+                    c.Match == TMatch::Contains)
                     refusal = kTooComplex;
                 QStringList found;
                 if (c.Match == TMatch::Exact)
@@ -706,11 +709,14 @@ void tst_HostileText::searches()
     QVERIFY(ensureSearchFixture(engine));
 
     const TSearchOutcome outcome = search(searcher, field, text);
-    // The typed text changes no statement: the same condition with a plain word reads alike.
+    // The typed text changes no statement: the same condition with a plain word reads alike. The word is
+    // as long as the text up to three characters, since a server asks a keyword of three and more in
+    // the form its trigram indexes serve.
     static QHash<QString, TSearchOutcome> plains;
-    const QString plainKey = u"%1/%2/%3"_s.arg(engine).arg(int(searcher)).arg(field);
+    const QString plainWord = u"plain"_s.left(std::max<qsizetype>(1, std::min<qsizetype>(text.toUcs4().size(), 5)));
+    const QString plainKey = u"%1/%2/%3/%4"_s.arg(engine).arg(int(searcher)).arg(field, plainWord);
     if (!plains.contains(plainKey))
-        plains.insert(plainKey, search(searcher, field, u"plain"_s));
+        plains.insert(plainKey, search(searcher, field, plainWord));
     const TSearchOutcome& plain = plains[plainKey];
     QCOMPARE(outcome.Where, plain.Where);
     QCOMPARE(outcome.Params, plain.Params);

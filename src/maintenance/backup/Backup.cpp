@@ -431,6 +431,14 @@ bool TBackup::pgCheck(const QString& fileName, QStringList* restoreList)
     if (m_checkedVersion > TSchema::CurrentVersion())
         return fail(u"备份文件来自较新版本的程序 (数据库版本 %1, 本程序支持 %2), 请先升级程序."_s.arg(m_checkedVersion)
                         .arg(TSchema::CurrentVersion()));
+    // The restore replaces only what the archive holds: the tables a later version added would stay
+    // beside the older ones and the next start could not upgrade them again, leaving a database the
+    // program cannot open. An older archive goes into an empty database, which the program upgrades.
+    if (const int live = TSchema::StoredVersion(m_db); m_checkedVersion < live)
+        return fail(u"备份文件来自较早的数据库版本 %1, 服务器上的数据库已是版本 %2. 在这个数据库上恢复会留下新版本的数据表, "
+                    u"之后程序将无法打开数据库, 因此没有恢复. 请在一个空的数据库中恢复该备份, 程序连接时会自动升级它."_s
+                        .arg(m_checkedVersion)
+                        .arg(live));
     if (restoreList)
         *restoreList = kept;
     return true;

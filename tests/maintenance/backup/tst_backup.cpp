@@ -179,6 +179,8 @@ void tst_backup::badFilesAreRefusedAndChangeNothing_data()
         row("other engine", engine == TTestDatabase::SQLite ? u"服务器数据库的备份"_s : u"本机数据库文件的备份"_s);
         if (engine == TTestDatabase::SQLite)
             row("live database", u"正在使用的数据库"_s);
+        else // a file backup replaces the whole file, a server's restore only the tables it holds
+            row("older", u"较早的数据库版本"_s);
     }
 }
 
@@ -211,6 +213,13 @@ void tst_backup::badFilesAreRefusedAndChangeNothing()
         QVERIFY(toolBackup(file));
         Database().Execute(u"delete from schemaversion where Version>:V"_s,
                            {MakeParam(u"V"_s, TSchema::CurrentVersion())});
+    } else if (fault == u"older"_s) {
+        // a backup made before this program's last schema step
+        const int current = TSchema::CurrentVersion();
+        Database().Execute(u"update schemaversion set Version=:V"_s, {MakeParam(u"V"_s, current - 1)});
+        TBackup backup(Database());
+        QVERIFY2(backup.BackupTo(file), qPrintable(backup.Error()));
+        Database().Execute(u"update schemaversion set Version=:V"_s, {MakeParam(u"V"_s, current)});
     } else if (fault == u"missing"_s) {
         file = folder.filePath(u"nowhere.bak"_s);
     } else if (fault == u"other engine"_s) {

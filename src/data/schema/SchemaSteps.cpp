@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,41 @@ void renewalsAndKeywords(TDatabase& db)
         addKeywordIndexes(db);
 }
 
+// SQLite gives a column declared "datetime" numeric affinity, so every comparison of a stored date
+// with a date value first tries to read the text as a number: on the loan lists that doubled the
+// engine's work. Dates are text and compare as text, so the tables holding them are built again with
+// their date columns declared text, keeping every row, default, constraint and index. SQLite cannot
+// change a column's type in place; a server's columns are real timestamps and need nothing.
+void textDates(TDatabase& db)
+{
+    if (db.Engine() != TEngine::SQLite)
+        return;
+    static const QRegularExpression declaredDatetime(uR"(\bdatetime\b(?!\s*\())"_s,
+                                                     QRegularExpression::CaseInsensitiveOption);
+    QList<QPair<QString, QString>> tables;
+    QSqlQuery found = db.Select(u"select name, sql from sqlite_master where type='table' and sql like '%datetime%'"_s);
+    while (found.next())
+        if (found.value(1).toString().contains(declaredDatetime))
+            tables.append({found.value(0).toString(), found.value(1).toString()});
+    for (const auto& [table, sql] : std::as_const(tables)) {
+        QStringList indexes;
+        QSqlQuery own = db.Select(u"select sql from sqlite_master where type='index' and tbl_name=:Name and sql is not null"_s,
+                                  {MakeParam(u"Name"_s, table)});
+        while (own.next())
+            indexes.append(own.value(0).toString());
+        // the column list as stored, constraints included, with only the declared date types changed
+        QString columns = sql.mid(sql.indexOf(u'('));
+        columns.replace(declaredDatetime, u"text"_s);
+        const QString rebuilt = table + u"_textdates"_s;
+        db.Execute(u"create table %1 %2"_s.arg(rebuilt, columns));
+        db.Execute(u"insert into %1 select * from %2"_s.arg(rebuilt, table));
+        db.Execute(u"drop table %1"_s.arg(table));
+        db.Execute(u"alter table %1 rename to %2"_s.arg(rebuilt, table));
+        for (const QString& index : std::as_const(indexes))
+            db.Execute(index);
+    }
+}
+
 } // namespace
 
 QStringList TitleKeywordColumns(const QString& table)
@@ -111,6 +147,7 @@ const std::vector<TSchemaStep>& SchemaSteps()
         ScriptStep(4), // the statistics: loans by item or reader and date; titles and readers by the day added
         {5, renewalsAndKeywords}, // the today lists: loans by the day renewed; keyword search on a server
         ScriptStep(6), // circulation rules: renewals counted per loan, the rules and the closed days
+        {7, textDates}, // SQLite: dates declared as the text they are
     };
     return steps;
 }

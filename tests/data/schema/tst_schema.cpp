@@ -510,7 +510,7 @@ void tst_Schema::versionIsStored()
     QCOMPARE(TSchema::StoredVersion(Database()), 0);
 
     TSchema::Create(Database());
-    QCOMPARE(TSchema::CurrentVersion(), 6);
+    QCOMPARE(TSchema::CurrentVersion(), 7);
     QCOMPARE(TSchema::StoredVersion(Database()), TSchema::CurrentVersion());
     // nothing to bring forward at the current version
     TSchema::Migrate(Database());
@@ -615,7 +615,7 @@ void tst_Schema::createDatabaseRefusesNewerVersion()
 
     QString error;
     QVERIFY(!TSchema::CreateDatabase(Database(), TTestDatabase::LastConnectionString(), &error));
-    QCOMPARE(error, u"数据库版本 7 高于本程序支持的版本 6, 请升级程序."_s);
+    QCOMPARE(error, u"数据库版本 8 高于本程序支持的版本 7, 请升级程序."_s);
     QCOMPARE(raisedMessage([] { TSchema::Migrate(Database()); }), error);
 }
 

@@ -285,6 +285,48 @@ private slots:
                      Database().Execute(u"insert into closeddays(Day) values('2027-01-01')"_s);
                  }).isEmpty());
     }
+
+    // Version 7 builds SQLite's tables again with their dates declared text. Everything else about
+    // them must come through: the rows and their dates, the defaults, the unique keys and the indexes.
+    void textDatesKeepTablesWhole()
+    {
+        QVERIFY(TTestDatabase::OpenEmpty(u"sqlite"_s));
+        std::vector<TSchemaStep> steps = SchemaSteps();
+        steps.pop_back();
+        TSchema::Create(Database(), false, steps);
+        fillVersion1();
+        const auto schemaOf = [] {
+            return column(u"select type || ' ' || name || ' ' || tbl_name from sqlite_master"
+                          u" where name not like 'sqlite_%' order by type, name"_s);
+        };
+        const QStringList before = schemaOf();
+
+        TSchema::Migrate(Database());
+
+        QCOMPARE(TSchema::StoredVersion(Database()), 7);
+        QCOMPARE(schemaOf(), before);
+        QCOMPARE(column(u"select count(*) from sqlite_master where sql like '%datetime%'"_s), QStringList{u"0"_s});
+        QCOMPARE(column(u"select lower(type) from pragma_table_info('loans') where name in ('LoanDate', 'ShldretDate',"
+                        u" 'ReturnDate', 'RenewDate') order by cid"_s),
+                 (QStringList{u"text"_s, u"text"_s, u"text"_s, u"text"_s}));
+        verifyVersion1Rows();
+        QCOMPARE(column(u"select LoanDate || '|' || ShldretDate from loans order by Id"_s),
+                 (QStringList{u"2026-11-02 09:30:00|2026-12-02 09:30:00"_s, u"2026-10-02 09:30:00|2026-11-02 09:30:00"_s}));
+        QSqlQuery due = Database().Select(u"select Id from loans where ShldretDate < :Day"_s,
+                                          {MakeParam(u"Day"_s, QDateTime(QDate(2026, 12, 1), QTime(0, 0)))});
+        QVERIFY(due.next());
+        QCOMPARE(due.value(0).toInt(), 2);
+        QVERIFY(!due.next());
+        Database().Execute(u"insert into loans(Id, ReaderId, BookId) values(3, 1, 1)"_s);
+        QCOMPARE(column(u"select RenewCount from loans where Id=3"_s), QStringList{u"0"_s});
+        QVERIFY(!raisedMessage([] {
+                     Database().Execute(u"insert into loans(Id, ReaderId, BookId) values(3, 2, 1)"_s);
+                 }).isEmpty());
+        QVERIFY(!raisedMessage([] {
+                     Database().Execute(u"insert into writeoffs(Id, BookId, LoanId) values(9, 1, 2)"_s);
+                 }).isEmpty());
+        QCOMPARE(column(u"pragma integrity_check"_s), QStringList{u"ok"_s});
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SchemaSteps)

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/BufferedResult.h"
 #include "data/config/ConnectionString.h"
 #include "data/DbError.h"
 #include "data/Notifier.h"
@@ -171,6 +172,8 @@ bool g_postRoutineAdded = false;
 struct TDatabase::TStatementCache
 {
     static constexpr qsizetype Limit = 256;
+    // The most rows of a server select copied so its statement can be kept (see execute).
+    static constexpr int CopiedRows = 256;
     QHash<QString, TParsedSql> Parsed;
     QHash<QString, QSqlQuery> Prepared;
 
@@ -477,12 +480,19 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
         return query;
     }
 
-    // A query handed back to a caller that reads rows is never shared: copies of a QSqlQuery share
-    // one result, and the next run of the same text would overwrite what the caller still reads.
+    // A prepared statement is kept for the next call with the same text. A query handed back to a
+    // caller that reads rows is never shared, though: copies of a QSqlQuery share one result, and the
+    // next run of the same text would overwrite what the caller still reads. On a server, whose
+    // selects fetch their rows whole anyway, a small result is therefore copied out for the caller
+    // and the statement kept, so a repeated select costs one round trip instead of three (prepare,
+    // run, release); a large one goes to the caller with its statement. On SQLite preparing is cheap
+    // and rows stream, so its selects are prepared per call.
+    const bool serverRows = returnsRows && m_engine == TEngine::PostgreSQL;
+    const bool keep = !returnsRows || serverRows;
     QSqlQuery query;
     bool cached = false;
-    const QString key = run == TRun::FirstRow ? u"R"_s + parsed.Text : parsed.Text;
-    if (!returnsRows) {
+    const QString key = (run == TRun::FirstRow ? u"R"_s : serverRows ? u"S"_s : QString()) + parsed.Text;
+    if (keep) {
         auto found = m_cache->Prepared.find(key);
         if (found != m_cache->Prepared.end()) {
             query = *found;
@@ -494,7 +504,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
         query.setForwardOnly(!returnsRows || m_engine != TEngine::PostgreSQL);
         if (!query.prepare(parsed.Text))
             raise(driverMessage(query.lastError()), sql);
-        if (!returnsRows) {
+        if (keep) {
             if (m_cache->Prepared.size() >= TStatementCache::Limit)
                 m_cache->Prepared.clear();
             m_cache->Prepared.insert(key, query);
@@ -526,9 +536,17 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
     const bool ok = query.exec();
     if (!ok) {
         const QString message = driverMessage(query.lastError());
-        if (!returnsRows)
+        if (keep)
             query.finish();
         raise(message, sql);
+    }
+    if (serverRows) {
+        if (query.size() <= TStatementCache::CopiedRows) {
+            QSqlQuery rows = TBufferedResult::CopyOf(query);
+            query.finish();
+            return rows;
+        }
+        m_cache->Prepared.remove(key);
     }
     return query;
 }

@@ -376,6 +376,74 @@ private slots:
         QCOMPARE(seen, 7);
     }
 
+    // Selects of one text, run while earlier results of it are still being read: each keeps its own
+    // rows and values, small results and large ones alike; on a server the statement is prepared once.
+    void repeatedSelectsKeepTheirRows_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void repeatedSelectsKeepTheirRows()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        makeTable();
+        TDatabase& db = Database();
+        const int total = 600;
+        db.BeginTrans();
+        for (int id = 1; id <= total; ++id)
+            db.Execute(u"insert into t(Id, Name, At, Amount) values(:Id, :Name, :At, :Amount)"_s,
+                       {MakeParam(u"Id"_s, id), MakeParam(u"Name"_s, id % 7 ? u"名%1"_s.arg(id) : QString()),
+                        MakeParam(u"At"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addDays(id)),
+                        MakeParam(u"Amount"_s, id / 4.0)});
+        db.CommitTrans();
+        const QString sql = u"select Id, Name, At, Amount from t where Id<=:Top order by Id"_s;
+        auto select = [&](int top) { return db.Select(sql, {MakeParam(u"Top"_s, top)}); };
+        auto readAll = [](QSqlQuery& query, int expected) {
+            int id = 0;
+            while (query.next()) {
+                ++id;
+                QCOMPARE(query.value(0).toInt(), id);
+                QCOMPARE(query.isNull(1), id % 7 == 0);
+                if (id % 7)
+                    QCOMPARE(query.value(1).toString(), u"名%1"_s.arg(id));
+                QCOMPARE(query.value(2).toString().left(10), QDate(2026, 1, 1).addDays(id).toString(Qt::ISODate));
+                QCOMPARE(query.value(3).toDouble(), id / 4.0);
+                QCOMPARE(query.record().value(u"Id"_s).toInt(), id);
+            }
+            QCOMPARE(id, expected);
+        };
+
+        QSqlQuery three = select(3);
+        QVERIFY(three.next());
+        QSqlQuery every = select(total);
+        QSqlQuery two = select(2);
+        QSqlQuery again = select(3);
+        QCOMPARE(three.value(0).toInt(), 1);
+        QCOMPARE(three.record().fieldName(3).toLower(), u"amount"_s);
+        readAll(two, 2);
+        readAll(every, total);
+        readAll(again, 3);
+        QVERIFY(three.next());
+        QCOMPARE(three.value(0).toInt(), 2);
+        QVERIFY(three.next());
+        QVERIFY(!three.next());
+        QSqlQuery none = select(0);
+        QVERIFY(!none.next());
+
+        if (db.Engine() != TEngine::PostgreSQL)
+            return;
+        // a server result can be read again from the start
+        QSqlQuery scroll = select(5);
+        QCOMPARE(scroll.size(), 5);
+        QVERIFY(scroll.last());
+        QCOMPARE(scroll.value(0).toInt(), 5);
+        QVERIFY(scroll.first());
+        QCOMPARE(scroll.value(0).toInt(), 1);
+        // small results leave one prepared statement behind, however many were asked for
+        for (int run = 0; run < 5; ++run)
+            QCOMPARE(count(u"select count(*) from (%1) s"_s.arg(sql), {MakeParam(u"Top"_s, 4)}), 4);
+        QCOMPARE(count(u"select count(*) from pg_prepared_statements where statement like :Text"_s,
+                       {MakeParam(u"Text"_s, u"% AS select count(*) from (select Id, Name, At, Amount from t where Id<=$1%"_s)}),
+                 1);
+    }
+
     void errorsCarryTheStatement_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
     void errorsCarryTheStatement()
     {

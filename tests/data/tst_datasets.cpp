@@ -37,7 +37,7 @@ void makePeople(const QStringList& names)
     for (const QString& name : names)
         db.ExecSQL(u"insert into people(Id, Name, Deposit, Adddate) values(:Id, :Name, :Deposit, :Adddate)"_s,
                    {MakeParam(u"Id"_s, ++id), MakeParam(u"Name"_s, name), MakeParam(u"Deposit"_s, id * 1.5),
-                    MakeParam(u"Adddate"_s, QDate(2024, 1, id))});
+                    MakeParam(u"Adddate"_s, QDate(2024, 1, 1).addDays(id - 1))});
 }
 
 QStringList column(TLwDataSet* set, const QString& field)
@@ -284,6 +284,79 @@ private slots:
         QVERIFY(set->IsNull(u"Price"_s));
         QCOMPARE(set->AsFloat(u"Price"_s), 0.0); // a null reads as 0
         QCOMPARE(set->AsString(u"Price"_s), QString());
+    }
+
+    // A loaded result keeps a text that repeats down a column once for all its rows. Changing it in
+    // one row, deleting rows and adding a field must leave every other row's values as they were,
+    // nulls and empty texts included, and a calculation that fails must not leave half a row behind.
+    void sharedValuesStayPerRow_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void sharedValuesStayPerRow()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        QStringList names;
+        for (int i = 1; i <= 600; ++i)
+            names.append(i % 3 == 0 ? u"同名"_s : i % 3 == 1 ? u"读者%1"_s.arg(i) : u""_s);
+        makePeople(names);
+        Database().Execute(u"update people set Name=null where Id=2"_s);
+        Database().Execute(u"update people set Deposit=null, Adddate=null where Id=4"_s);
+        TPeopleSet people;
+        people.Open(u"select * from people order by Id"_s);
+        TLwDataSet* set = people.DataSet();
+        QCOMPARE(set->RecordCount(), 600);
+        const int name = set->FieldIndex(u"Name"_s);
+        QVERIFY(set->CellValue(1, name).isNull());
+        QVERIFY(!set->CellValue(4, name).isNull());
+        QCOMPARE(set->CellValue(4, name).toString(), QString(u""_s));
+        QVERIFY(set->CellValue(3, set->FieldIndex(u"Deposit"_s)).isNull());
+        QVERIFY(set->CellValue(3, set->FieldIndex(u"Adddate"_s)).isNull());
+        QCOMPARE(set->CellValue(5, set->FieldIndex(u"Adddate"_s)).toDateTime(), QDate(2024, 1, 6).startOfDay());
+
+        QVERIFY(set->Locate(u"Id"_s, 6));
+        set->Edit();
+        set->SetValue(u"Name"_s, u"改名"_s);
+        set->Post();
+        QCOMPARE(set->CellText(5, name), u"改名"_s);
+        QCOMPARE(set->CellText(2, name), u"同名"_s);
+        QCOMPARE(set->CellText(8, name), u"同名"_s);
+
+        // deleting rows shifts the later ones without mixing their fields
+        for (const int id : {1, 300, 600}) {
+            QVERIFY(set->Locate(u"Id"_s, id));
+            set->Delete();
+        }
+        QCOMPARE(set->RecordCount(), 597);
+        for (int row = 0; row < set->RecordCount(); ++row) {
+            set->SetRecNo(row + 1);
+            const int id = set->AsInteger(u"Id"_s);
+            QCOMPARE(set->AsFloat(u"Deposit"_s), id == 4 ? 0.0 : id * 1.5);
+            const QString expected = id == 6 ? u"改名"_s : id == 2 ? QString() : names.at(id - 1);
+            QCOMPARE(set->AsString(u"Name"_s), expected);
+        }
+
+        // a field added to the open set is null in every row and takes values
+        set->AddField(TFieldType::Integer, u"Extra"_s);
+        QVERIFY(set->CellValue(0, set->FieldIndex(u"Extra"_s)).isNull());
+        set->Last();
+        set->Edit();
+        set->SetValue(u"Extra"_s, 7);
+        set->Post();
+        QCOMPARE(set->AsInteger(u"Extra"_s), 7);
+
+        // a calculation that throws on the new row leaves the rows as they were and the row unposted
+        set->SetOnCalcFields([](TLwDataSet& s) {
+            if (s.AsString(u"Name"_s) == u"坏"_s)
+                throw EDatabaseError(u"计算失败"_s);
+        });
+        set->Append();
+        set->SetValue(u"Name"_s, u"坏"_s);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, set->Post());
+        QCOMPARE(set->State(), TLwDataSet::TState::Insert);
+        QCOMPARE(set->RecordCount(), 597);
+        set->SetValue(u"Name"_s, u"好"_s);
+        set->Post();
+        QCOMPARE(set->RecordCount(), 598);
+        QCOMPARE(set->AsString(u"Name"_s), u"好"_s);
     }
 
     void writeRules_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

@@ -183,8 +183,13 @@ TField& TLwDataSet::AddField(TFieldType type, const QString& name, int size, boo
     m_fields.append(field);
     m_fieldIndex.insert(name.toLower(), int(m_fields.size()) - 1);
     // An added field on an open set starts out null in every row.
-    for (TRow& row : m_rows)
-        row.Values.append(QVariant());
+    if (structural) {
+        TValueColumn column(type);
+        column.Reserve(storedRows());
+        for (int row = 0; row < storedRows(); ++row)
+            column.Append(QVariant());
+        m_columns.append(std::move(column));
+    }
     if (m_state == TState::Edit || m_state == TState::Insert)
         m_buffer.append(QVariant());
     if (structural) {
@@ -235,7 +240,7 @@ void TLwDataSet::CreateDataSet()
 {
     if (!ControlsDisabled())
         beginResetModel();
-    m_rows.clear();
+    resetColumns();
     m_view.clear();
     m_buffer.clear();
     m_state = TState::Browse;
@@ -254,7 +259,8 @@ void TLwDataSet::Close()
         return;
     if (!ControlsDisabled())
         beginResetModel();
-    m_rows.clear();
+    m_columns.clear();
+    m_serials.clear();
     m_view.clear();
     m_buffer.clear();
     m_state = TState::Inactive;
@@ -266,50 +272,29 @@ void TLwDataSet::Close()
         endResetModel();
 }
 
-namespace {
-
-// A result repeats the same few texts down a column: the days of a loan list, a reader's kind, the
-// operator who lent. Each distinct text is converted once (a date is parsed once) and every row then
-// shares that one value, so a large result fills faster and keeps one copy of each repeated text. A
-// column whose texts hardly repeat (titles, codes) stops being remembered after a first stretch.
-class TColumnMemo
+void TLwDataSet::resetColumns()
 {
-public:
-    bool Wanted(TFieldType type, const QVariant& raw) const
-    {
-        if (m_off || raw.typeId() != QMetaType::QString)
-            return false;
-        return type == TFieldType::DateTime || type == TFieldType::String || type == TFieldType::WideString;
-    }
+    m_columns.clear();
+    m_columns.reserve(m_fields.size());
+    for (const TField& field : std::as_const(m_fields))
+        m_columns.append(TValueColumn(field.Type));
+    m_serials.clear();
+}
 
-    QVariant Convert(TFieldType type, const QVariant& raw)
-    {
-        const QString text = raw.toString();
-        const auto found = m_seen.constFind(text);
-        if (found != m_seen.cend()) {
-            ++m_hits;
-            return *found;
-        }
-        QVariant value = TLwDataSet::Convert(type, raw);
-        if (++m_misses == kTrial && m_hits < m_misses) {
-            m_off = true;
-            m_seen.clear();
-        } else if (m_seen.size() < kLimit) {
-            m_seen.insert(text, value);
-        }
-        return value;
-    }
+QVariantList TLwDataSet::rowValues(int row) const
+{
+    QVariantList values;
+    values.reserve(m_columns.size());
+    for (const TValueColumn& column : m_columns)
+        values.append(column.At(row));
+    return values;
+}
 
-private:
-    static constexpr int kTrial = 256;
-    static constexpr qsizetype kLimit = 65536;
-    QHash<QString, QVariant> m_seen;
-    int m_hits = 0;
-    int m_misses = 0;
-    bool m_off = false;
-};
-
-} // namespace
+void TLwDataSet::storeRow(int row, const QVariantList& values)
+{
+    for (qsizetype f = 0; f < m_columns.size(); ++f)
+        m_columns[f].Set(row, values.value(f));
+}
 
 void TLwDataSet::LoadFromQuery(QSqlQuery& query)
 {
@@ -346,30 +331,31 @@ void TLwDataSet::LoadFromQuery(QSqlQuery& query)
 
     if (!ControlsDisabled())
         beginResetModel();
-    m_rows.clear();
+    resetColumns();
     m_view.clear();
     m_buffer.clear();
     m_state = TState::Browse;
     const qsizetype fieldCount = m_fields.size();
-    QList<TColumnMemo> memos(fieldCount);
+    if (const int size = query.size(); size > 0) {
+        m_serials.reserve(size);
+        for (TValueColumn& column : m_columns)
+            column.Reserve(size);
+    }
     while (query.next()) {
-        TRow row;
-        row.Serial = m_nextSerial++;
-        row.Values.reserve(fieldCount);
+        m_serials.append(m_nextSerial++);
         for (qsizetype f = 0; f < fieldCount; ++f) {
             const int column = columnOf.at(f);
-            if (column < 0) {
-                row.Values.append(QVariant());
-                continue;
-            }
-            const TFieldType type = m_fields.at(f).Type;
-            const QVariant raw = query.value(column);
-            row.Values.append(memos[f].Wanted(type, raw) ? memos[f].Convert(type, raw) : Convert(type, raw));
+            if (column < 0)
+                m_columns[f].Append(QVariant());
+            else
+                m_columns[f].AppendRaw(query.value(column));
         }
-        m_rows.append(std::move(row));
     }
+    for (TValueColumn& column : m_columns)
+        column.Squeeze();
+    m_serials.squeeze();
     if (m_onCalc)
-        for (TRow& row : m_rows)
+        for (int row = 0; row < storedRows(); ++row)
             calcRow(row);
     rebuildView(0);
     m_current = m_view.isEmpty() ? -1 : 0;
@@ -480,24 +466,24 @@ QString TLwDataSet::DisplayText(const TField& field, const QVariant& value)
 
 // ---- view: filter and sort ------------------------------------------------------------------
 
-bool TLwDataSet::rowVisible(const TRow& row) const
+bool TLwDataSet::rowVisible(int row) const
 {
-    return !m_filter || m_filter(*this, row.Values);
+    return !m_filter || m_filter(*this, rowValues(row));
 }
 
 void TLwDataSet::rebuildView(TBookmark keep)
 {
     m_view.clear();
-    m_view.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (rowVisible(m_rows.at(i)))
+    m_view.reserve(storedRows());
+    for (int i = 0; i < storedRows(); ++i)
+        if (rowVisible(i))
             m_view.append(i);
     if (!m_sortKeys.isEmpty())
         sortView();
     m_current = m_view.isEmpty() ? -1 : 0;
     if (keep) {
         for (int i = 0; i < m_view.size(); ++i)
-            if (m_rows.at(m_view.at(i)).Serial == keep) {
+            if (m_serials.at(m_view.at(i)) == keep) {
                 m_current = i;
                 break;
             }
@@ -545,14 +531,14 @@ struct TSortColumn
 
 void TLwDataSet::sortView()
 {
-    const qsizetype count = m_rows.size();
+    const qsizetype count = storedRows();
     std::vector<TSortColumn> columns(m_sortKeys.size());
     for (qsizetype k = 0; k < m_sortKeys.size(); ++k) {
         const auto& [field, descending] = m_sortKeys.at(k);
         TSortColumn& column = columns[k];
         column.Descending = descending;
         column.Nulls.assign(count, 0);
-        switch (m_fields.at(field).Type) {
+        switch (m_columns.at(field).Type()) {
         case TFieldType::Integer:
         case TFieldType::Boolean:
         case TFieldType::DateTime:
@@ -567,27 +553,27 @@ void TLwDataSet::sortView()
             column.Kind = TSortColumn::Text;
             column.Texts.resize(count);
         }
-        const bool isDate = m_fields.at(field).Type == TFieldType::DateTime;
+        const TValueColumn& values = m_columns.at(field);
+        const bool isDate = values.Type() == TFieldType::DateTime;
         for (const int row : std::as_const(m_view)) {
-            const QVariant& value = m_rows.at(row).Values.at(field);
-            if (value.isNull()) {
+            if (values.IsNull(row)) {
                 column.Nulls[row] = 1;
                 continue;
             }
             switch (column.Kind) {
             case TSortColumn::Whole:
                 if (isDate) {
-                    const QDateTime when = value.toDateTime();
+                    const QDateTime& when = values.When(row);
                     column.Wholes[row] = when.isValid() ? when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
                 } else {
-                    column.Wholes[row] = value.toLongLong();
+                    column.Wholes[row] = values.Int(row);
                 }
                 break;
             case TSortColumn::Real:
-                column.Reals[row] = value.toDouble();
+                column.Reals[row] = values.Real(row);
                 break;
             case TSortColumn::Text:
-                column.Texts[row] = value.toString().toCaseFolded();
+                column.Texts[row] = values.Text(row).toString().toCaseFolded();
                 break;
             }
         }
@@ -737,11 +723,10 @@ bool TLwDataSet::Locate(const QString& fieldName, const QVariant& value, int opt
     // Keys are whole numbers nearly always: compare the stored ints without going through QVariant.
     if (type == TFieldType::Integer && wanted.typeId() == QMetaType::Int) {
         const int key = *static_cast<const int*>(wanted.constData());
+        const TValueColumn& column = m_columns.at(field);
         for (int i = 0; i < m_view.size(); ++i) {
-            const QVariant& have = m_rows.at(m_view.at(i)).Values.at(field);
-            const bool match = have.typeId() == QMetaType::Int ? *static_cast<const int*>(have.constData()) == key
-                                                               : !have.isNull() && have.toLongLong() == key;
-            if (match) {
+            const int row = m_view.at(i);
+            if (!column.IsNull(row) && column.Int(row) == key) {
                 setCurrent(i);
                 m_bof = m_eof = false;
                 return true;
@@ -750,7 +735,7 @@ bool TLwDataSet::Locate(const QString& fieldName, const QVariant& value, int opt
         return false;
     }
     for (int i = 0; i < m_view.size(); ++i) {
-        const QVariant& have = m_rows.at(m_view.at(i)).Values.at(field);
+        const QVariant have = m_columns.at(field).At(m_view.at(i));
         bool match = false;
         if (wanted.isNull())
             match = have.isNull();
@@ -774,20 +759,20 @@ TLwDataSet::TBookmark TLwDataSet::Bookmark() const
 {
     if (m_current < 0 || m_current >= m_view.size())
         return 0;
-    return m_rows.at(m_view.at(m_current)).Serial;
+    return m_serials.at(m_view.at(m_current));
 }
 
 TLwDataSet::TBookmark TLwDataSet::BookmarkAt(int row) const
 {
     if (row < 0 || row >= m_view.size())
         return 0;
-    return m_rows.at(m_view.at(row)).Serial;
+    return m_serials.at(m_view.at(row));
 }
 
 int TLwDataSet::RowOfBookmark(TBookmark bookmark) const
 {
     for (int i = 0; i < m_view.size(); ++i)
-        if (m_rows.at(m_view.at(i)).Serial == bookmark)
+        if (m_serials.at(m_view.at(i)) == bookmark)
             return i;
     return -1;
 }
@@ -795,7 +780,7 @@ int TLwDataSet::RowOfBookmark(TBookmark bookmark) const
 bool TLwDataSet::GotoBookmark(TBookmark bookmark)
 {
     for (int i = 0; i < m_view.size(); ++i)
-        if (m_rows.at(m_view.at(i)).Serial == bookmark) {
+        if (m_serials.at(m_view.at(i)) == bookmark) {
             setCurrent(i);
             m_bof = m_eof = false;
             return true;
@@ -809,13 +794,13 @@ QVariant TLwDataSet::Value(int field) const
 {
     if (field < 0 || field >= m_fields.size())
         return QVariant();
-    if (m_state == TState::Calc && m_calcTarget)
-        return m_calcTarget->Values.at(field);
+    if (m_state == TState::Calc && m_calcRow >= 0)
+        return m_columns.at(field).At(m_calcRow);
     if (m_state == TState::Edit || m_state == TState::Insert)
         return m_buffer.at(field);
     if (m_current < 0 || m_current >= m_view.size())
         return QVariant();
-    return m_rows.at(m_view.at(m_current)).Values.at(field);
+    return m_columns.at(field).At(m_view.at(m_current));
 }
 
 QVariant TLwDataSet::Value(const QString& field) const
@@ -828,8 +813,8 @@ void TLwDataSet::SetValue(int field, const QVariant& value)
     if (field < 0 || field >= m_fields.size())
         throw EDatabaseError(u"没有找到字段 #%1"_s.arg(field));
     const QVariant converted = Convert(m_fields.at(field).Type, value);
-    if (m_state == TState::Calc && m_calcTarget) {
-        m_calcTarget->Values[field] = converted;
+    if (m_state == TState::Calc && m_calcRow >= 0) {
+        m_columns[field].Set(m_calcRow, converted);
         return;
     }
     if (m_state != TState::Edit && m_state != TState::Insert)
@@ -878,7 +863,7 @@ QVariant TLwDataSet::CellValue(int row, int field) const
 {
     if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fields.size())
         return QVariant();
-    return m_rows.at(m_view.at(row)).Values.at(field);
+    return m_columns.at(field).At(m_view.at(row));
 }
 
 QString TLwDataSet::CellText(int row, int field) const
@@ -890,22 +875,22 @@ QString TLwDataSet::CellText(int row, int field) const
 
 // ---- editing ----------------------------------------------------------------------------------
 
-void TLwDataSet::calcRow(TRow& row)
+void TLwDataSet::calcRow(int row)
 {
     if (!m_onCalc)
         return;
     const TState saved = m_state;
     m_state = TState::Calc;
-    m_calcTarget = &row;
+    m_calcRow = row;
     try {
         m_onCalc(*this);
     } catch (...) {
         m_state = saved;
-        m_calcTarget = nullptr;
+        m_calcRow = -1;
         throw;
     }
     m_state = saved;
-    m_calcTarget = nullptr;
+    m_calcRow = -1;
 }
 
 void TLwDataSet::Append()
@@ -924,7 +909,7 @@ void TLwDataSet::Edit()
         return;
     if (m_current < 0)
         throw EDatabaseError(u"数据集为空, 不能编辑."_s);
-    m_buffer = m_rows.at(m_view.at(m_current)).Values;
+    m_buffer = rowValues(m_view.at(m_current));
     m_state = TState::Edit;
 }
 
@@ -939,18 +924,26 @@ void TLwDataSet::Cancel()
 void TLwDataSet::Post()
 {
     if (m_state == TState::Insert) {
-        TRow row;
-        row.Serial = m_nextSerial++;
-        row.Values = m_buffer;
-        calcRow(row);
+        const int row = storedRows();
+        for (qsizetype f = 0; f < m_columns.size(); ++f)
+            m_columns[f].Append(m_buffer.value(f));
+        m_serials.append(m_nextSerial++);
+        try {
+            calcRow(row);
+        } catch (...) {
+            // the row is not posted: the set stays as it was, still inserting
+            for (TValueColumn& column : m_columns)
+                column.Remove(row);
+            m_serials.removeLast();
+            throw;
+        }
         m_buffer.clear();
         m_state = TState::Browse;
         if (!rowVisible(row) || !m_sortKeys.isEmpty()) {
             // the new row's place depends on the filter or the sort: rebuild the order
             if (!ControlsDisabled())
                 beginResetModel();
-            m_rows.append(std::move(row));
-            rebuildView(m_rows.last().Serial);
+            rebuildView(m_serials.at(row));
             if (ControlsDisabled())
                 m_pendingReset = true;
             else
@@ -959,8 +952,7 @@ void TLwDataSet::Post()
             const int at = int(m_view.size());
             if (!ControlsDisabled())
                 beginInsertRows(QModelIndex(), at, at);
-            m_rows.append(std::move(row));
-            m_view.append(int(m_rows.size()) - 1);
+            m_view.append(row);
             m_current = at;
             if (ControlsDisabled())
                 m_pendingReset = true;
@@ -972,15 +964,15 @@ void TLwDataSet::Post()
         return;
     }
     if (m_state == TState::Edit) {
-        TRow& row = m_rows[m_view.at(m_current)];
-        row.Values = m_buffer;
+        const int row = m_view.at(m_current);
+        storeRow(row, m_buffer);
         calcRow(row);
         m_buffer.clear();
         m_state = TState::Browse;
         if (m_filter || !m_sortKeys.isEmpty()) {
             if (!ControlsDisabled())
                 beginResetModel();
-            rebuildView(row.Serial);
+            rebuildView(m_serials.at(row));
             if (ControlsDisabled())
                 m_pendingReset = true;
             else
@@ -1008,7 +1000,9 @@ void TLwDataSet::Delete()
     const int storage = m_view.at(at);
     if (!ControlsDisabled())
         beginRemoveRows(QModelIndex(), at, at);
-    m_rows.removeAt(storage);
+    for (TValueColumn& column : m_columns)
+        column.Remove(storage);
+    m_serials.removeAt(storage);
     m_view.removeAt(at);
     for (int& index : m_view)
         if (index > storage)

@@ -8,19 +8,10 @@
 #include <QVariant>
 #include <functional>
 
-class QSqlQuery;
+#include "data/sets/FieldType.h"
+#include "data/sets/ValueColumn.h"
 
-enum class TFieldType
-{
-    Integer,
-    String,
-    WideString,
-    Memo,
-    Float,
-    DateTime,
-    Boolean,
-    Blob,
-};
+class QSqlQuery;
 
 // One declared column of a data set.
 struct TField
@@ -170,31 +161,35 @@ signals:
     void CurrentChanged(int recNo);
 
 private:
-    struct TRow
-    {
-        TBookmark Serial = 0;
-        QVariantList Values;
-    };
-
     int requireField(const QString& name) const;
     void requireActive() const;
     void rebuildView(TBookmark keep);
     void sortView();
-    void calcRow(TRow& row);
+    // Runs the calculated-field callback on the stored row `row`.
+    void calcRow(int row);
     void setCurrent(int index);
-    bool rowVisible(const TRow& row) const;
+    bool rowVisible(int row) const;
+    // Empty columns for the declared fields.
+    void resetColumns();
+    int storedRows() const { return int(m_serials.size()); }
+    QVariantList rowValues(int row) const;
+    void storeRow(int row, const QVariantList& values);
+    int storedRowOf(int viewRow) const { return m_view.at(viewRow); }
 
     QList<TField> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
-    QList<TRow> m_rows;
-    QList<int> m_view; // indexes into m_rows in shown order
+    // The stored rows, kept by field: m_columns[field] holds that field of every row, and
+    // m_serials the bookmark of each row.
+    QList<TValueColumn> m_columns;
+    QList<TBookmark> m_serials;
+    QList<int> m_view; // indexes of stored rows in shown order
     TBookmark m_nextSerial = 1;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
     TState m_state = TState::Inactive;
     QVariantList m_buffer;
-    TRow* m_calcTarget = nullptr;
+    int m_calcRow = -1; // the stored row the calculated-field callback works on
     TFilter m_filter;
     QString m_filterText;
     QString m_sortText;

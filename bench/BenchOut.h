@@ -106,6 +106,19 @@ inline void Figure(const QString& op, const QString& engine, double oursMs, doub
     std::fflush(stdout);
 }
 
+// A figure from its runs, ours and the engine's directly: the human line (the label padded to
+// `width`) and, with --json, the JSON one.
+inline void Report(const QString& what, const QString& engine, const QList<double>& ours, const QList<double>& direct,
+                   qint64 rows, int width = 44)
+{
+    const double a = Median(ours);
+    const double b = Median(direct);
+    std::fprintf(Out(), "  %-*s %8.2f ms   engine directly %8.2f ms   ratio %5.2f\n", width, qPrintable(what), a, b,
+                 b > 0 ? a / b : 0.0);
+    std::fflush(Out());
+    Figure(what, engine, a, b, rows);
+}
+
 // The faster way each Qt driver reads a result, the one our data layer takes too: SQLite's driver
 // keeps a copy of every row unless the query only moves forward, while PostgreSQL's reads a
 // forward-only result row by row from the server and the whole result at once otherwise.

@@ -13,6 +13,7 @@
 //   --scale shrinks every row count (0.1 is a tenth of the library); --pg also measures the PostgreSQL
 //   server named by QUORIN_TEST_PG; --file keeps the SQLite database (an existing one is used as it is).
 
+#include "BenchLibrary.h"
 #include "data/Database.h"
 #include "data/LocalTime.h"
 #include "data/schema/Schema.h"
@@ -41,65 +42,50 @@ int g_readers = 20000;
 int g_loans = 500000;
 int g_photoBytes = 24 * 1024;
 
-void must(QSqlQuery& query)
-{
-    if (!query.exec())
-        qFatal("fill: %s", qPrintable(query.lastError().text()));
-}
-
-void insertAll(const QString& sql, int count, const std::function<QVariantList(int)>& row)
-{
-    QSqlQuery query(Database().Connection());
-    query.prepare(sql);
-    for (int i = 1; i <= count; ++i) {
-        for (const QVariant& value : row(i))
-            query.addBindValue(value);
-        must(query);
-    }
-}
-
+// Rows written straight through the driver, many to a statement, in one transaction.
 void fill()
 {
     QSqlDatabase db = Database().Connection();
     QRandomGenerator random(20261212);
     db.transaction();
-    insertAll(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, JourRelet) "
-              u"values(?, ?, 5, 30, 15, 2, 10, 5)"_s,
-              4, [](int i) {
-                  return QVariantList{i, u"类别%1"_s.arg(i)};
-              });
-    insertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, StateId, Deposit) "
-              u"values(?, ?, ?, '女', ?, '5550123', ?, 1, 0)"_s,
-              g_readers, [](int i) {
-                  return QVariantList{i, u"R%1"_s.arg(i, 6, 10, QLatin1Char('0')), u"读者%1"_s.arg(i), i % 4 + 1,
-                                      u"部门%1"_s.arg(i % 30)};
-              });
-    // photos do not compress, like the JPEG files they stand for
+    Bench::FillReaderKinds();
+    Bench::InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, StateId, Deposit) "
+                     u"values(?, ?, ?, '女', ?, '5550123', ?, 1, 0)"_s,
+                     g_readers, [](int i) {
+                         return QVariantList{i, u"R%1"_s.arg(i, 6, 10, QLatin1Char('0')), u"读者%1"_s.arg(i), i % 4 + 1,
+                                             u"部门%1"_s.arg(i % 30)};
+                     });
+    // photos do not compress, like the JPEG files they stand for; a few to a statement, which keeps
+    // one statement near half a megabyte
+    const int photosPerStatement = std::max(1, 512 * 1024 / std::max(1, g_photoBytes));
     QByteArray photo(g_photoBytes, '\0');
-    insertAll(u"insert into readersphoto(ReaderId, Ext, Photo) values(?, 'jpg', ?)"_s, g_readers, [&](int i) {
-        for (qsizetype b = 0; b + 4 <= photo.size(); b += 4) {
-            const quint32 word = random.generate();
-            memcpy(photo.data() + b, &word, 4);
-        }
-        return QVariantList{i, photo};
-    });
-    insertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Price, QtyLib, QtyLoan, QtyOff) "
-              u"values(?, ?, ?, ?, '作者', '出版社', ?, 3, 0, 0)"_s,
-              g_titles, [](int i) {
-                  return QVariantList{i, u"B%1"_s.arg(i, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(i),
-                                      u"978-7-%1"_s.arg(i), 10.0 + i % 90};
-              });
-    insertAll(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, Returnman) "
-              u"values(?, ?, ?, ?, 'sa', ?, ?, 'sa')"_s,
-              g_loans, [&](int i) {
-                  const QDate lent = QDate(2026, 12, 1).addDays(-int(random.bounded(730)));
-                  return QVariantList{i,
-                                      Database().ToDb(lent.startOfDay()),
-                                      1 + int(random.bounded(g_readers)),
-                                      1 + int(random.bounded(g_titles)),
-                                      Database().ToDb(lent.addDays(30).startOfDay()),
-                                      Database().ToDb(lent.addDays(20).startOfDay())};
-              });
+    Bench::InsertAll(
+        u"insert into readersphoto(ReaderId, Ext, Photo) values(?, 'jpg', ?)"_s, g_readers,
+        [&](int i) {
+            for (qsizetype b = 0; b + 4 <= photo.size(); b += 4) {
+                const quint32 word = random.generate();
+                memcpy(photo.data() + b, &word, 4);
+            }
+            return QVariantList{i, photo};
+        },
+        photosPerStatement);
+    Bench::InsertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Price, QtyLib, QtyLoan, QtyOff) "
+                     u"values(?, ?, ?, ?, '作者', '出版社', ?, 3, 0, 0)"_s,
+                     g_titles, [](int i) {
+                         return QVariantList{i, u"B%1"_s.arg(i, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(i),
+                                             u"978-7-%1"_s.arg(i), 10.0 + i % 90};
+                     });
+    Bench::InsertAll(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, Returnman) "
+                     u"values(?, ?, ?, ?, 'sa', ?, ?, 'sa')"_s,
+                     g_loans, [&](int i) {
+                         const QDate lent = QDate(2026, 12, 1).addDays(-int(random.bounded(730)));
+                         return QVariantList{i,
+                                             Database().ToDb(lent.startOfDay()),
+                                             1 + int(random.bounded(g_readers)),
+                                             1 + int(random.bounded(g_titles)),
+                                             Database().ToDb(lent.addDays(30).startOfDay()),
+                                             Database().ToDb(lent.addDays(20).startOfDay())};
+                     });
     db.commit();
 }
 

@@ -7,6 +7,7 @@
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
 //   afterwards).
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -111,20 +112,23 @@ void createTable(const QString& table)
     Database().Execute(u"create table %1 (%2)"_s.arg(table, columns.join(u',')));
 }
 
-// Fills the table on the engine directly: the fill itself is not what is measured.
+// Fills the table on the engine directly, many rows to a statement: the fill itself is not what is
+// measured.
 void fill(const QString& table, int rows)
 {
     createTable(table);
     QSqlDatabase db = Database().Connection();
     db.transaction();
-    QSqlQuery query(db);
-    QStringList marks(kColumns, u"?"_s);
-    query.prepare(u"insert into %1 (%2) values (%3)"_s.arg(table, columnList(), marks.join(u',')));
-    for (int row = 1; row <= rows; ++row) {
-        for (int c = 0; c < kColumns; ++c)
-            query.bindValue(c, Database().ToDb(valueOf(row, c)));
-        if (!query.exec())
-            qFatal("fill: %s", qPrintable(query.lastError().text()));
+    {
+        QStringList marks(kColumns, u"?"_s);
+        Bench::TRowInserter insert(u"insert into %1 (%2) values (%3)"_s.arg(table, columnList(), marks.join(u',')));
+        for (int row = 1; row <= rows; ++row) {
+            QVariantList values;
+            values.reserve(kColumns);
+            for (int c = 0; c < kColumns; ++c)
+                values.append(Database().ToDb(valueOf(row, c)));
+            insert.Add(values);
+        }
     }
     db.commit();
 }

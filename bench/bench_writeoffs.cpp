@@ -13,6 +13,7 @@
 //   bench_writeoffs [--books N] [--readers N] [--loans N] [--runs N] [--pg] [--plan] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 
 #include "circulation/fines/FineQuery.h"
@@ -73,98 +74,73 @@ QSqlQuery prepared(const QString& sql)
 // The open loans left for the write-off runs, oldest first.
 QList<int> g_openLoans;
 
-// Rows written straight through the driver, in one transaction.
+// Rows written straight through the driver, many to a statement, in one transaction.
 void fill()
 {
     QSqlDatabase db = Database().Connection();
     QRandomGenerator random(20241212);
     db.transaction();
-    QSqlQuery kinds = prepared(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, "
-                               u"JourRelet) values(?, ?, 5, 30, 15, 2, 10, 5)"_s);
-    for (int id = 1; id <= 4; ++id) {
-        kinds.addBindValue(id);
-        kinds.addBindValue(u"类别%1"_s.arg(id));
-        must(kinds);
-    }
-    QSqlQuery readers =
-        prepared(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, "
-                 u"Deposit, Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s);
-    for (int id = 1; id <= kReaders; ++id) {
-        readers.addBindValue(id);
-        readers.addBindValue(u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')));
-        readers.addBindValue(u"读者%1"_s.arg(id));
-        readers.addBindValue(id % 4 + 1);
-        readers.addBindValue(u"部门%1"_s.arg(id % 30));
-        readers.addBindValue(stamp(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0))));
-        must(readers);
-    }
-    QSqlQuery books = prepared(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib, "
-                               u"QtyLoan, QtyOff) values(?, ?, ?, ?, '作者', '出版社', '', ?, 3, 5, 0)"_s);
-    for (int id = 1; id <= kBooks; ++id) {
-        books.addBindValue(id);
-        books.addBindValue(u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')));
-        books.addBindValue(u"图书%1"_s.arg(id));
-        books.addBindValue(u"978-7-%1"_s.arg(id));
-        books.addBindValue(10.0 + id % 90);
-        must(books);
-    }
-    QSqlQuery loans = prepared(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, "
-                               u"Returnman, OverDays, Overfund) values(?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
-    QSqlQuery offs = prepared(
-        u"insert into writeoffs(Id, Offdate, Offman, BookId, LoanId, Reason) values(?, ?, 'sa', ?, ?, '遗失')"_s);
-    QSqlQuery fines = prepared(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, PaytypeId) "
-                               u"values(?, ?, ?, ?, ?, ?, ?)"_s);
+    Bench::FillReaderKinds();
+    Bench::InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit, "
+                     u"Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s,
+                     kReaders, [](int id) {
+                         return QVariantList{id,
+                                             u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')),
+                                             u"读者%1"_s.arg(id),
+                                             id % 4 + 1,
+                                             u"部门%1"_s.arg(id % 30),
+                                             stamp(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0)))};
+                     });
+    Bench::InsertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib, QtyLoan, "
+                     u"QtyOff) values(?, ?, ?, ?, '作者', '出版社', '', ?, 3, 5, 0)"_s,
+                     kBooks, [](int id) {
+                         return QVariantList{id, u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(id),
+                                             u"978-7-%1"_s.arg(id), 10.0 + id % 90};
+                     });
     int offId = 0, fineId = 0;
-    const auto addFine = [&](const QVariant& off, const QVariant& loan, double amount, bool paid, int paytype) {
-        fines.addBindValue(++fineId);
-        fines.addBindValue(off);
-        fines.addBindValue(loan);
-        fines.addBindValue(paid ? stamp(kNow.addDays(-int(random.bounded(700)))) : QVariant());
-        fines.addBindValue(paid ? QVariant(u"sa"_s) : QVariant(QString()));
-        fines.addBindValue(amount);
-        fines.addBindValue(paytype);
-        must(fines);
-    };
-    for (int id = 1; id <= kLoans; ++id) {
-        const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
-        const QDate due = lent.addDays(30);
-        const bool returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
-        const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(60))), kNow.date()) : QDate();
-        const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
-        const int bookId = 1 + int(random.bounded(kBooks));
-        loans.addBindValue(id);
-        loans.addBindValue(stamp(QDateTime(lent, QTime(0, 0))));
-        loans.addBindValue(1 + int(random.bounded(kReaders)));
-        loans.addBindValue(bookId);
-        loans.addBindValue(stamp(QDateTime(due, QTime(0, 0))));
-        loans.addBindValue(returned ? stamp(QDateTime(back, QTime(0, 0))) : QVariant());
-        loans.addBindValue(returned ? QVariant(u"sa"_s) : QVariant());
-        loans.addBindValue(returned ? QVariant(late) : QVariant());
-        loans.addBindValue(returned ? QVariant(late * 0.5) : QVariant());
-        must(loans);
-        if (returned && late > 0 && fineId < kFines - 8000) {
-            // one overdue fine in twenty left for later
-            const bool paid = random.bounded(20) != 0;
-            addFine(QVariant(), id, late * 0.5, paid, paid ? 2 + int(random.bounded(2)) : 1);
-        } else if (!returned && offId < kWriteoffs - 2000 && random.bounded(5) == 0) {
-            offs.addBindValue(++offId);
-            offs.addBindValue(stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))));
-            offs.addBindValue(bookId);
-            offs.addBindValue(id);
-            must(offs);
-            const int paytype = 1 + int(random.bounded(3));
-            addFine(offId, QVariant(), 10.0 + bookId % 90, paytype != 1, paytype);
-        } else if (!returned) {
-            g_openLoans << id;
+    {
+        Bench::TRowInserter loans(
+            u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, "
+            u"ReturnDate, Returnman, OverDays, Overfund) values(?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
+        Bench::TRowInserter offs(
+            u"insert into writeoffs(Id, Offdate, Offman, BookId, LoanId, Reason) values(?, ?, 'sa', ?, ?, '遗失')"_s);
+        Bench::TRowInserter fines(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, PaytypeId) "
+                                  u"values(?, ?, ?, ?, ?, ?, ?)"_s);
+        const auto addFine = [&](const QVariant& off, const QVariant& loan, double amount, bool paid, int paytype) {
+            fines.Add({++fineId, off, loan, paid ? stamp(kNow.addDays(-int(random.bounded(700)))) : QVariant(),
+                       paid ? QVariant(u"sa"_s) : QVariant(QString()), amount, paytype});
+        };
+        for (int id = 1; id <= kLoans; ++id) {
+            const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
+            const QDate due = lent.addDays(30);
+            const bool returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
+            const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(60))), kNow.date()) : QDate();
+            const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
+            const int bookId = 1 + int(random.bounded(kBooks));
+            loans.Add({id, stamp(QDateTime(lent, QTime(0, 0))), 1 + int(random.bounded(kReaders)), bookId,
+                       stamp(QDateTime(due, QTime(0, 0))), returned ? stamp(QDateTime(back, QTime(0, 0))) : QVariant(),
+                       returned ? QVariant(u"sa"_s) : QVariant(), returned ? QVariant(late) : QVariant(),
+                       returned ? QVariant(late * 0.5) : QVariant()});
+            if (returned && late > 0 && fineId < kFines - 8000) {
+                // one overdue fine in twenty left for later
+                const bool paid = random.bounded(20) != 0;
+                addFine(QVariant(), id, late * 0.5, paid, paid ? 2 + int(random.bounded(2)) : 1);
+            } else if (!returned && offId < kWriteoffs - 2000 && random.bounded(5) == 0) {
+                ++offId;
+                offs.Add(
+                    {offId, stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))), bookId, id});
+                const int paytype = 1 + int(random.bounded(3));
+                addFine(offId, QVariant(), 10.0 + bookId % 90, paytype != 1, paytype);
+            } else if (!returned) {
+                g_openLoans << id;
+            }
         }
-    }
-    // shelf copies written off
-    while (offId < kWriteoffs) {
-        offs.addBindValue(++offId);
-        offs.addBindValue(stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))));
-        offs.addBindValue(1 + int(random.bounded(kBooks)));
-        offs.addBindValue(QVariant());
-        must(offs);
+        // shelf copies written off
+        while (offId < kWriteoffs) {
+            ++offId;
+            offs.Add({offId, stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))),
+                      1 + int(random.bounded(kBooks)), QVariant()});
+        }
     }
     db.commit();
     std::fprintf(Bench::Out(), "  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId,

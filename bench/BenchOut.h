@@ -88,20 +88,22 @@ inline QString EngineName(bool postgres)
     return postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
 }
 
-// One figure as a JSON line (only with --json). A direct time below zero means there is no direct
-// side for this figure; rows below zero means the figure has no row count.
-inline void Figure(const QString& op, const QString& engine, double oursMs, double directMs, qint64 rows)
+// One figure as a JSON line (only with --json). A direct value below zero means there is no direct
+// side for this figure; rows below zero means the figure has no row count. Figures are times in
+// milliseconds unless `unit` says otherwise (the fields keep their names: ours_ms is then our value).
+inline void Figure(const QString& op, const QString& engine, double oursMs, double directMs, qint64 rows,
+                   const QString& unit = QStringLiteral("ms"))
 {
     if (!JsonFlag())
         return;
     const bool hasDirect = directMs >= 0;
     const QString line =
-        QStringLiteral(
-            "{\"bench\":%1,\"op\":%2,\"engine\":%3,\"ours_ms\":%4,\"direct_ms\":%5,\"ratio\":%6,\"rows\":%7}")
+        QStringLiteral("{\"bench\":%1,\"op\":%2,\"engine\":%3,\"ours_ms\":%4,\"direct_ms\":%5,\"ratio\":%6,"
+                       "\"rows\":%7,\"unit\":%8}")
             .arg(JsonText(Name()), JsonText(op), JsonText(engine), JsonNumber(oursMs, 3),
                  hasDirect ? JsonNumber(directMs, 3) : QStringLiteral("null"),
                  hasDirect && directMs > 0 ? JsonNumber(oursMs / directMs, 3) : QStringLiteral("null"),
-                 rows >= 0 ? QString::number(rows) : QStringLiteral("null"));
+                 rows >= 0 ? QString::number(rows) : QStringLiteral("null"), JsonText(unit));
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }

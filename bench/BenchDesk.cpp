@@ -1,5 +1,7 @@
 #include "BenchDesk.h"
 
+#include "BenchLibrary.h"
+
 #include "BenchOut.h"
 #include "circulation/fines/FineQuery.h"
 #include "data/Database.h"
@@ -36,47 +38,36 @@ QVariant stamp(const QDateTime& moment)
     return Database().ToDb(moment);
 }
 
-QSqlQuery prepared(const QString& sql)
-{
-    QSqlQuery query(Database().Connection());
-    SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(query.lastError().text()), qPrintable(sql));
-        std::exit(1);
-    }
-    return query;
-}
-
 } // namespace
 
 TDeskDirect::TDeskDirect(const QDate& today)
     : m_today(today), m_pg(Database().Engine() == TEngine::PostgreSQL),
-      m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
+      m_lock(m_pg ? Prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
                   : QSqlQuery(Database().Connection())),
-      m_maxLoan(prepared(u"select max(Id) from loans"_s)),
-      m_insertLoan(prepared(u"insert into loans(LoanDate, ReaderId, BookId, Loanman, ShldretDate, Id)values("
+      m_maxLoan(Prepared(u"select max(Id) from loans"_s)),
+      m_insertLoan(Prepared(u"insert into loans(LoanDate, ReaderId, BookId, Loanman, ShldretDate, Id)values("
                             u":LoanDate, :ReaderId, :BookId, :Loanman, :ShldretDate, :Id)"_s)),
-      m_bookOut(prepared(u"update books set QtyLoan=QtyLoan+1, TimesLoan=TimesLoan+1, QtyLib=QtyLib-1 where "
+      m_bookOut(Prepared(u"update books set QtyLoan=QtyLoan+1, TimesLoan=TimesLoan+1, QtyLib=QtyLib-1 where "
                          u"Id=:Id"_s)),
-      m_readerOut(prepared(u"update readers set Loaning=Loaning+1, Loanall=Loanall+1 where Id=:Id"_s)),
-      m_open(prepared(u"select l.Id, l.LoanDate, l.ReaderId, l.BookId as ItemId, b.Code, b.Name, b.ISBN, "
+      m_readerOut(Prepared(u"update readers set Loaning=Loaning+1, Loanall=Loanall+1 where Id=:Id"_s)),
+      m_open(Prepared(u"select l.Id, l.LoanDate, l.ReaderId, l.BookId as ItemId, b.Code, b.Name, b.ISBN, "
                       u"b.Author, b.Price, b.Appendix, b.Publisher, '' as YearNo, l.Loanman, l.RenewDate, "
                       u"l.Renewman, l.ShldretDate, l.OverDays from ((loans l left join books b on b.Id=l.BookId) "
                       u"left join writeoffs w on w.LoanId=l.Id) where l.ReaderId=:ReaderId and not (l.BookId is "
                       u"null) and l.ReturnDate is null and w.LoanId is null order by l.Id"_s)),
-      m_close(prepared(u"update loans set ReturnDate=:ReturnDate, Returnman=:Returnman, OverDays=:OverDays, "
+      m_close(Prepared(u"update loans set ReturnDate=:ReturnDate, Returnman=:Returnman, OverDays=:OverDays, "
                        u"Overfund=:Overfund where Id=:Id and ReturnDate is null and not exists (select 1 from "
                        u"writeoffs w where w.LoanId=:LoanId)"_s)),
-      m_maxFine(prepared(u"select max(Id) from fines"_s)),
-      m_insertFine(prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
+      m_maxFine(Prepared(u"select max(Id) from fines"_s)),
+      m_insertFine(Prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
                             u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, "
                             u":Id)"_s)),
-      m_deposit(prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
-      m_balance(prepared(u"select Deposit from readers where Id=:Id"_s)),
-      m_bookBack(prepared(u"update books set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=:Id"_s)),
-      m_readerBack(prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
-      m_oldTokens(prepared(u"delete from committokens where Made<:Before"_s)),
-      m_token(prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
+      m_deposit(Prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
+      m_balance(Prepared(u"select Deposit from readers where Id=:Id"_s)),
+      m_bookBack(Prepared(u"update books set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=:Id"_s)),
+      m_readerBack(Prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
+      m_oldTokens(Prepared(u"delete from committokens where Made<:Before"_s)),
+      m_token(Prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
 {
 }
 

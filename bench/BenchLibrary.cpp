@@ -1,8 +1,10 @@
 #include "BenchLibrary.h"
 
+#include "BenchOut.h"
 #include "data/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QVersionNumber>
@@ -147,6 +149,39 @@ void FillReaderKinds()
               4, [](int i) {
                   return QVariantList{i, u"类别%1"_s.arg(i)};
               });
+}
+
+void FillReaders(int readers, const QString& extraColumns, const QString& extraValues)
+{
+    InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit%1) "
+              u"values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20%2)"_s.arg(extraColumns, extraValues),
+              readers, [](int id) {
+                  return QVariantList{id,
+                                      u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')),
+                                      u"读者%1"_s.arg(id),
+                                      id % 4 + 1,
+                                      u"部门%1"_s.arg(id % 30),
+                                      Database().ToDb(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0)))};
+              });
+}
+
+void FillBooks(int books, const QString& extraColumns, const QString& extraValues)
+{
+    InsertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib%1) "
+              u"values(?, ?, ?, ?, '作者', '出版社', '', ?, 3%2)"_s.arg(extraColumns, extraValues),
+              books, [](int id) {
+                  return QVariantList{id, u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(id),
+                                      u"978-7-%1"_s.arg(id), 10.0 + id % 90};
+              });
+}
+
+QSqlQuery Prepared(const QString& sql)
+{
+    QSqlQuery query(Database().Connection());
+    SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
+    if (!query.prepare(sql))
+        fail(query);
+    return query;
 }
 
 void FillDeskLibrary(int books, int readers, int loans, int bookTop, const QDate& today)

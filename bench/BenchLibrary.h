@@ -51,6 +51,15 @@ void InsertAll(const QString& sql, int count, const std::function<QVariantList(i
 // The four reader kinds most libraries are filled with: 类别1..类别4, five books for thirty days.
 void FillReaderKinds();
 
+// `readers` readers of the four kinds in thirty departments, joined from 2020 on, with a deposit of
+// 20; and `books` titles of three copies each. `extraColumns` / `extraValues` add columns set to the
+// same constants in every row (", Loaning, Loanover" and ", 5, 0").
+void FillReaders(int readers, const QString& extraColumns = {}, const QString& extraValues = {});
+void FillBooks(int books, const QString& extraColumns = {}, const QString& extraValues = {});
+
+// `sql` prepared on the connection, read the way our data layer reads; a failure stops the program.
+QSqlQuery Prepared(const QString& sql);
+
 // The desk's library: one reader kind (学生, `bookTop` books for 15 days), `readers` readers with a
 // deposit of 1000, `books` titles of 1000 copies each, and `loans` loans spread over the 700 days
 // before `today`, nine in ten back; the loan counters match the rows. Analyzed afterwards.

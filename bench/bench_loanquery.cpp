@@ -58,22 +58,8 @@ void fill()
 
     db.transaction();
     Bench::FillReaderKinds();
-    Bench::InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit) "
-                     u"values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20)"_s,
-                     g_readers, [&](int id) {
-                         return QVariantList{id,
-                                             u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')),
-                                             u"读者%1"_s.arg(id),
-                                             id % 4 + 1,
-                                             u"部门%1"_s.arg(id % 30),
-                                             stamp(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0)))};
-                     });
-    Bench::InsertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib) "
-                     u"values(?, ?, ?, ?, '作者', '出版社', '', ?, 3)"_s,
-                     g_books, [](int id) {
-                         return QVariantList{id, u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(id),
-                                             u"978-7-%1"_s.arg(id), 10.0 + id % 90};
-                     });
+    Bench::FillReaders(g_readers);
+    Bench::FillBooks(g_books);
     // Heavy: nine loans in ten returned; of those still out most are past due. Realistic: a loan
     // within its 30 days is out seven times in ten, an older one is back but for about 2%. One open
     // loan in a hundred is written off.

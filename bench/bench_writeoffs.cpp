@@ -62,15 +62,6 @@ QVariant stamp(const QDateTime& moment)
     return Database().ToDb(moment);
 }
 
-QSqlQuery prepared(const QString& sql)
-{
-    QSqlQuery query(Database().Connection());
-    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
-    if (!query.prepare(sql))
-        qFatal("prepare %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query;
-}
-
 // The open loans left for the write-off runs, oldest first.
 QList<int> g_openLoans;
 
@@ -81,22 +72,8 @@ void fill()
     QRandomGenerator random(20241212);
     db.transaction();
     Bench::FillReaderKinds();
-    Bench::InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit, "
-                     u"Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s,
-                     kReaders, [](int id) {
-                         return QVariantList{id,
-                                             u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')),
-                                             u"读者%1"_s.arg(id),
-                                             id % 4 + 1,
-                                             u"部门%1"_s.arg(id % 30),
-                                             stamp(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0)))};
-                     });
-    Bench::InsertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib, QtyLoan, "
-                     u"QtyOff) values(?, ?, ?, ?, '作者', '出版社', '', ?, 3, 5, 0)"_s,
-                     kBooks, [](int id) {
-                         return QVariantList{id, u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(id),
-                                             u"978-7-%1"_s.arg(id), 10.0 + id % 90};
-                     });
+    Bench::FillReaders(kReaders, u", Loaning, Loanover"_s, u", 5, 0"_s);
+    Bench::FillBooks(kBooks, u", QtyLoan, QtyOff"_s, u", 5, 0"_s);
     int offId = 0, fineId = 0;
     {
         Bench::TRowInserter loans(
@@ -169,31 +146,34 @@ class TDirectSteps
 public:
     TDirectSteps()
         : m_pg(Database().Engine() == TEngine::PostgreSQL),
-          m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
+          m_lock(m_pg ? Bench::Prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
                       : QSqlQuery(Database().Connection())),
-          m_loan(
-              prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
-                       u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
-          m_maxOff(prepared(u"select max(Id) from writeoffs"_s)),
-          m_insertOff(prepared(u"insert into writeoffs(Offdate, Offman, BookId, JourId, LoanId, Reason, Id)values("
-                               u":Offdate, :Offman, :BookId, :JourId, :LoanId, :Reason, :Id)"_s)),
-          m_maxFine(prepared(u"select max(Id) from fines"_s)),
-          m_insertFine(
-              prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
-                       u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
-          m_deposit(prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
-          m_balance(prepared(u"select Deposit from readers where Id=:Id"_s)),
-          m_bookOff(prepared(u"update books set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id and QtyLoan>0"_s)),
-          m_readerOff(prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
-          m_findOff(prepared(u"select o.BookId, o.LoanId, l.ReaderId from writeoffs o left join loans l on "
-                             u"l.Id=o.LoanId where o.Id=:Id and not (o.BookId is null)"_s)),
-          m_offFines(prepared(u"select Finefund, PaytypeId, Finedate from fines where OffId=:Id"_s)),
-          m_deleteFines(prepared(u"delete from fines where OffId=:Id"_s)),
-          m_deleteOff(prepared(u"delete from writeoffs where Id=:Id"_s)),
-          m_bookBack(prepared(u"update books set QtyOff=QtyOff-1, QtyLoan=QtyLoan+1 where Id=:Id and QtyOff>0"_s)),
-          m_readerBack(prepared(u"update readers set Loaning=Loaning+1, Loanover=Loanover-1 where Id=:Id"_s)),
-          m_oldTokens(prepared(u"delete from committokens where Made<:Before"_s)),
-          m_token(prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
+          m_loan(Bench::Prepared(
+              u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
+              u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
+          m_maxOff(Bench::Prepared(u"select max(Id) from writeoffs"_s)),
+          m_insertOff(
+              Bench::Prepared(u"insert into writeoffs(Offdate, Offman, BookId, JourId, LoanId, Reason, Id)values("
+                              u":Offdate, :Offman, :BookId, :JourId, :LoanId, :Reason, :Id)"_s)),
+          m_maxFine(Bench::Prepared(u"select max(Id) from fines"_s)),
+          m_insertFine(Bench::Prepared(
+              u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
+              u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
+          m_deposit(Bench::Prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
+          m_balance(Bench::Prepared(u"select Deposit from readers where Id=:Id"_s)),
+          m_bookOff(
+              Bench::Prepared(u"update books set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id and QtyLoan>0"_s)),
+          m_readerOff(Bench::Prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
+          m_findOff(Bench::Prepared(u"select o.BookId, o.LoanId, l.ReaderId from writeoffs o left join loans l on "
+                                    u"l.Id=o.LoanId where o.Id=:Id and not (o.BookId is null)"_s)),
+          m_offFines(Bench::Prepared(u"select Finefund, PaytypeId, Finedate from fines where OffId=:Id"_s)),
+          m_deleteFines(Bench::Prepared(u"delete from fines where OffId=:Id"_s)),
+          m_deleteOff(Bench::Prepared(u"delete from writeoffs where Id=:Id"_s)),
+          m_bookBack(
+              Bench::Prepared(u"update books set QtyOff=QtyOff-1, QtyLoan=QtyLoan+1 where Id=:Id and QtyOff>0"_s)),
+          m_readerBack(Bench::Prepared(u"update readers set Loaning=Loaning+1, Loanover=Loanover-1 where Id=:Id"_s)),
+          m_oldTokens(Bench::Prepared(u"delete from committokens where Made<:Before"_s)),
+          m_token(Bench::Prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
     {
     }
 
@@ -349,10 +329,10 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
     int rows = 0, directRows = 0;
     QList<QVariantList> kept;
     search();
-    QSqlQuery query = prepared(set.SqlText());
+    QSqlQuery query = Bench::Prepared(set.SqlText());
     if (g_plan) {
-        QSqlQuery plan = prepared((Database().Engine() == TEngine::SQLite ? u"explain query plan "_s : u"explain "_s) +
-                                  set.SqlText());
+        QSqlQuery plan = Bench::Prepared(
+            (Database().Engine() == TEngine::SQLite ? u"explain query plan "_s : u"explain "_s) + set.SqlText());
         for (const TDBParameter& param : params)
             plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
         must(plan);

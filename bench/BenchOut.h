@@ -88,22 +88,37 @@ inline QString EngineName(bool postgres)
     return postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
 }
 
-// One figure as a JSON line (only with --json). A direct time below zero means there is no direct
-// side for this figure; rows below zero means the figure has no row count.
-inline void Figure(const QString& op, const QString& engine, double oursMs, double directMs, qint64 rows)
+// One figure as a JSON line (only with --json). A direct value below zero means there is no direct
+// side for this figure; rows below zero means the figure has no row count. Figures are times in
+// milliseconds unless `unit` says otherwise (the fields keep their names: ours_ms is then our value).
+inline void Figure(const QString& op, const QString& engine, double oursMs, double directMs, qint64 rows,
+                   const QString& unit = QStringLiteral("ms"))
 {
     if (!JsonFlag())
         return;
     const bool hasDirect = directMs >= 0;
     const QString line =
-        QStringLiteral(
-            "{\"bench\":%1,\"op\":%2,\"engine\":%3,\"ours_ms\":%4,\"direct_ms\":%5,\"ratio\":%6,\"rows\":%7}")
+        QStringLiteral("{\"bench\":%1,\"op\":%2,\"engine\":%3,\"ours_ms\":%4,\"direct_ms\":%5,\"ratio\":%6,"
+                       "\"rows\":%7,\"unit\":%8}")
             .arg(JsonText(Name()), JsonText(op), JsonText(engine), JsonNumber(oursMs, 3),
                  hasDirect ? JsonNumber(directMs, 3) : QStringLiteral("null"),
                  hasDirect && directMs > 0 ? JsonNumber(oursMs / directMs, 3) : QStringLiteral("null"),
-                 rows >= 0 ? QString::number(rows) : QStringLiteral("null"));
+                 rows >= 0 ? QString::number(rows) : QStringLiteral("null"), JsonText(unit));
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// A figure from its runs, ours and the engine's directly: the human line (the label padded to
+// `width`) and, with --json, the JSON one.
+inline void Report(const QString& what, const QString& engine, const QList<double>& ours, const QList<double>& direct,
+                   qint64 rows, int width = 44)
+{
+    const double a = Median(ours);
+    const double b = Median(direct);
+    std::fprintf(Out(), "  %-*s %8.2f ms   engine directly %8.2f ms   ratio %5.2f\n", width, qPrintable(what), a, b,
+                 b > 0 ? a / b : 0.0);
+    std::fflush(Out());
+    Figure(what, engine, a, b, rows);
 }
 
 // The faster way each Qt driver reads a result, the one our data layer takes too: SQLite's driver

@@ -9,10 +9,12 @@
 // (VmHWM after resetting it), and the longest pause between two progress reports, which is the
 // longest the window goes without repainting.
 //
-//   bench_backup [--runs N] [--scale F] [--photo-kb K] [--pg] [--file FILE]
+//   bench_backup [--runs N] [--scale F] [--photo-kb K] [--pg] [--file FILE] [--json]
 //   --scale shrinks every row count (0.1 is a tenth of the library); --pg also measures the PostgreSQL
 //   server named by QUORIN_TEST_PG; --file keeps the SQLite database (an existing one is used as it is).
 
+#include "BenchLibrary.h"
+#include "BenchOut.h"
 #include "data/Database.h"
 #include "data/LocalTime.h"
 #include "data/schema/Schema.h"
@@ -41,65 +43,50 @@ int g_readers = 20000;
 int g_loans = 500000;
 int g_photoBytes = 24 * 1024;
 
-void must(QSqlQuery& query)
-{
-    if (!query.exec())
-        qFatal("fill: %s", qPrintable(query.lastError().text()));
-}
-
-void insertAll(const QString& sql, int count, const std::function<QVariantList(int)>& row)
-{
-    QSqlQuery query(Database().Connection());
-    query.prepare(sql);
-    for (int i = 1; i <= count; ++i) {
-        for (const QVariant& value : row(i))
-            query.addBindValue(value);
-        must(query);
-    }
-}
-
+// Rows written straight through the driver, many to a statement, in one transaction.
 void fill()
 {
     QSqlDatabase db = Database().Connection();
     QRandomGenerator random(20261212);
     db.transaction();
-    insertAll(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, JourRelet) "
-              u"values(?, ?, 5, 30, 15, 2, 10, 5)"_s,
-              4, [](int i) {
-                  return QVariantList{i, u"类别%1"_s.arg(i)};
-              });
-    insertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, StateId, Deposit) "
-              u"values(?, ?, ?, '女', ?, '5550123', ?, 1, 0)"_s,
-              g_readers, [](int i) {
-                  return QVariantList{i, u"R%1"_s.arg(i, 6, 10, QLatin1Char('0')), u"读者%1"_s.arg(i), i % 4 + 1,
-                                      u"部门%1"_s.arg(i % 30)};
-              });
-    // photos do not compress, like the JPEG files they stand for
+    Bench::FillReaderKinds();
+    Bench::InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, StateId, Deposit) "
+                     u"values(?, ?, ?, '女', ?, '5550123', ?, 1, 0)"_s,
+                     g_readers, [](int i) {
+                         return QVariantList{i, u"R%1"_s.arg(i, 6, 10, QLatin1Char('0')), u"读者%1"_s.arg(i), i % 4 + 1,
+                                             u"部门%1"_s.arg(i % 30)};
+                     });
+    // photos do not compress, like the JPEG files they stand for; a few to a statement, which keeps
+    // one statement near half a megabyte
+    const int photosPerStatement = std::max(1, 512 * 1024 / std::max(1, g_photoBytes));
     QByteArray photo(g_photoBytes, '\0');
-    insertAll(u"insert into readersphoto(ReaderId, Ext, Photo) values(?, 'jpg', ?)"_s, g_readers, [&](int i) {
-        for (qsizetype b = 0; b + 4 <= photo.size(); b += 4) {
-            const quint32 word = random.generate();
-            memcpy(photo.data() + b, &word, 4);
-        }
-        return QVariantList{i, photo};
-    });
-    insertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Price, QtyLib, QtyLoan, QtyOff) "
-              u"values(?, ?, ?, ?, '作者', '出版社', ?, 3, 0, 0)"_s,
-              g_titles, [](int i) {
-                  return QVariantList{i, u"B%1"_s.arg(i, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(i),
-                                      u"978-7-%1"_s.arg(i), 10.0 + i % 90};
-              });
-    insertAll(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, Returnman) "
-              u"values(?, ?, ?, ?, 'sa', ?, ?, 'sa')"_s,
-              g_loans, [&](int i) {
-                  const QDate lent = QDate(2026, 12, 1).addDays(-int(random.bounded(730)));
-                  return QVariantList{i,
-                                      Database().ToDb(lent.startOfDay()),
-                                      1 + int(random.bounded(g_readers)),
-                                      1 + int(random.bounded(g_titles)),
-                                      Database().ToDb(lent.addDays(30).startOfDay()),
-                                      Database().ToDb(lent.addDays(20).startOfDay())};
-              });
+    Bench::InsertAll(
+        u"insert into readersphoto(ReaderId, Ext, Photo) values(?, 'jpg', ?)"_s, g_readers,
+        [&](int i) {
+            for (qsizetype b = 0; b + 4 <= photo.size(); b += 4) {
+                const quint32 word = random.generate();
+                memcpy(photo.data() + b, &word, 4);
+            }
+            return QVariantList{i, photo};
+        },
+        photosPerStatement);
+    Bench::InsertAll(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Price, QtyLib, QtyLoan, QtyOff) "
+                     u"values(?, ?, ?, ?, '作者', '出版社', ?, 3, 0, 0)"_s,
+                     g_titles, [](int i) {
+                         return QVariantList{i, u"B%1"_s.arg(i, 7, 10, QLatin1Char('0')), u"图书%1"_s.arg(i),
+                                             u"978-7-%1"_s.arg(i), 10.0 + i % 90};
+                     });
+    Bench::InsertAll(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, Returnman) "
+                     u"values(?, ?, ?, ?, 'sa', ?, ?, 'sa')"_s,
+                     g_loans, [&](int i) {
+                         const QDate lent = QDate(2026, 12, 1).addDays(-int(random.bounded(730)));
+                         return QVariantList{i,
+                                             Database().ToDb(lent.startOfDay()),
+                                             1 + int(random.bounded(g_readers)),
+                                             1 + int(random.bounded(g_titles)),
+                                             Database().ToDb(lent.addDays(30).startOfDay()),
+                                             Database().ToDb(lent.addDays(20).startOfDay())};
+                     });
     db.commit();
 }
 
@@ -130,10 +117,9 @@ struct TFigure
     double LongestPauseMs = 0;
 };
 
-double median(QList<double> values)
+double median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+    return Bench::Median(values);
 }
 
 // Times `work` `runs` times; the progress it reports is timed for the longest pause.
@@ -177,12 +163,19 @@ TFigure measureTool(int runs, const QString& program, const QStringList& args, c
     return figure;
 }
 
-void print(const char* what, const TFigure& ours, const TFigure& tool)
+// One of the engine's figures beside its tool's: `op` is "Backup" or "Restore".
+void print(const QString& op, const TFigure& ours, const TFigure& tool)
 {
-    std::printf("%-28s ours %8.2f s   tool %8.2f s   ratio %5.2f   peak +%6.1f MB   longest pause %7.1f ms\n", what,
-                median(ours.Seconds), median(tool.Seconds), median(ours.Seconds) / median(tool.Seconds),
-                ours.PeakKb / 1024.0, ours.LongestPauseMs);
-    std::fflush(stdout);
+    std::fprintf(
+        Bench::Out(), "%-28s ours %8.2f s   tool %8.2f s   ratio %5.2f   peak +%6.1f MB   longest pause %7.1f ms\n",
+        qPrintable((Database().Engine() == TEngine::PostgreSQL ? u"PostgreSQL "_s : u"SQLite "_s) + op.toLower()),
+        median(ours.Seconds), median(tool.Seconds), median(ours.Seconds) / median(tool.Seconds), ours.PeakKb / 1024.0,
+        ours.LongestPauseMs);
+    std::fflush(Bench::Out());
+    const QString engine = Bench::EngineName(Database().Engine() == TEngine::PostgreSQL);
+    Bench::Figure(op, engine, median(ours.Seconds) * 1000, median(tool.Seconds) * 1000, -1);
+    Bench::Figure(op + u", peak memory added"_s, engine, ours.PeakKb / 1024.0, -1, -1, u"MB"_s);
+    Bench::Figure(op + u", longest pause"_s, engine, ours.LongestPauseMs, -1, -1);
 }
 
 void runEngine(const QString& name, int runs, bool needFill, const QString& folder)
@@ -191,7 +184,7 @@ void runEngine(const QString& name, int runs, bool needFill, const QString& fold
         QElapsedTimer clock;
         clock.start();
         fill();
-        std::printf("%s: filled in %.1f s\n", qPrintable(name), clock.nsecsElapsed() / 1e9);
+        std::fprintf(Bench::Out(), "%s: filled in %.1f s\n", qPrintable(name), clock.nsecsElapsed() / 1e9);
     }
     const QString ours = folder + u"/ours.bak"_s;
     const QString tool = folder + u"/tool.bak"_s;
@@ -203,7 +196,7 @@ void runEngine(const QString& name, int runs, bool needFill, const QString& fold
             qWarning("%s", qPrintable(backup.Error()));
         return ok;
     });
-    std::printf("%s: backup file %.1f MB\n", qPrintable(name), QFileInfo(ours).size() / 1048576.0);
+    std::fprintf(Bench::Out(), "%s: backup file %.1f MB\n", qPrintable(name), QFileInfo(ours).size() / 1048576.0);
     TFigure restoreOurs = measure(runs, [&](TBackupProgress progress) {
         backup.SetProgress(std::move(progress));
         const bool ok = backup.RestoreFrom(ours, folder + u"/safety.bak"_s);
@@ -215,8 +208,8 @@ void runEngine(const QString& name, int runs, bool needFill, const QString& fold
         const QString file = Database().DataSourceName();
         const TFigure backupTool = measureTool(runs, u"sqlite3"_s, {file, u".backup '%1'"_s.arg(tool)});
         const TFigure restoreTool = measureTool(runs, u"sqlite3"_s, {file, u".restore '%1'"_s.arg(tool)});
-        print("SQLite backup", backupOurs, backupTool);
-        print("SQLite restore", restoreOurs, restoreTool);
+        print(u"Backup"_s, backupOurs, backupTool);
+        print(u"Restore"_s, restoreOurs, restoreTool);
         return;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -248,8 +241,8 @@ void runEngine(const QString& name, int runs, bool needFill, const QString& fold
                                 u"--no-owner"_s, u"--use-list="_s + listFile.fileName()} +
                         connect + QStringList{tool},
                     env);
-    print("PostgreSQL backup", backupOurs, backupTool);
-    print("PostgreSQL restore", restoreOurs, restoreTool);
+    print(u"Backup"_s, backupOurs, backupTool);
+    print(u"Restore"_s, restoreOurs, restoreTool);
 }
 
 } // namespace
@@ -265,15 +258,17 @@ int main(int argc, char** argv)
     parser.addOption({u"photo-kb"_s, u"Size of each reader photo in KB."_s, u"K"_s, u"24"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});
     parser.addOption({u"file"_s, u"Keep the SQLite database in FILE."_s, u"FILE"_s});
+    Bench::AddJsonOption(parser);
     parser.process(app);
+    Bench::Setup(parser, u"bench_backup"_s);
     const int runs = std::max(1, parser.value(u"runs"_s).toInt());
     const double scale = std::clamp(parser.value(u"scale"_s).toDouble(), 0.001, 1.0);
     g_titles = std::max(1, int(g_titles * scale));
     g_readers = std::max(1, int(g_readers * scale));
     g_loans = std::max(1, int(g_loans * scale));
     g_photoBytes = std::max(4, parser.value(u"photo-kb"_s).toInt() * 1024);
-    std::printf("%d titles, %d readers with %d KB photos, %d loans; median of %d runs\n", g_titles, g_readers,
-                g_photoBytes / 1024, g_loans, runs);
+    std::fprintf(Bench::Out(), "%d titles, %d readers with %d KB photos, %d loans; median of %d runs\n", g_titles,
+                 g_readers, g_photoBytes / 1024, g_loans, runs);
     QTemporaryDir folder;
     {
         const QString file = parser.isSet(u"file"_s) ? parser.value(u"file"_s) : folder.filePath(u"bench.db"_s);
@@ -281,9 +276,9 @@ int main(int argc, char** argv)
         QString error;
         if (!TSchema::CreateDatabase(Database(), u"Provider=QSQLITE;Data Source=%1"_s.arg(file), &error))
             qFatal("sqlite: %s", qPrintable(error));
-        std::printf("SQLite database %.1f MB\n", QFileInfo(file).size() / 1048576.0);
+        std::fprintf(Bench::Out(), "SQLite database %.1f MB\n", QFileInfo(file).size() / 1048576.0);
         runEngine(u"SQLite"_s, runs, !filled, folder.path());
-        std::printf("SQLite database %.1f MB\n", QFileInfo(file).size() / 1048576.0);
+        std::fprintf(Bench::Out(), "SQLite database %.1f MB\n", QFileInfo(file).size() / 1048576.0);
         Database().Release();
     }
     if (parser.isSet(u"pg"_s)) {

@@ -8,6 +8,8 @@
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
 //   afterwards).
 
+#include "BenchDesk.h"
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 #include "circulation/loans/BookLoanSet.h"
 #include "circulation/returns/BookReturnSet.h"
@@ -27,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <algorithm>
@@ -39,276 +40,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDate kToday(2026, 6, 1);
-constexpr int kIdLockClass = 0x51524E; // the allocation locks the data layer takes on PostgreSQL
-
-void check(QSqlQuery& query, bool ok)
-{
-    if (!ok) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(query.lastError().text()), qPrintable(query.lastQuery()));
-        std::exit(1);
-    }
-}
-
-QString stamp(const QDate& date)
-{
-    return date.toString(u"yyyy-MM-dd 00:00:00"_s);
-}
-
-// The library, written straight through the engine in one transaction.
-void fill(int books, int readers, int loans)
-{
-    QSqlDatabase db = Database().Connection();
-    QSqlQuery q(db);
-    check(q, q.exec(u"begin"_s));
-    check(q, q.exec(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, JourRelet) "
-                    u"values(1, '学生', 5, 15, 15, 2, 10, 5)"_s));
-    check(q, q.prepare(u"insert into readers(Id, Code, Name, Ping, KindId, StateId, Loaning, Loanall, Loanover, "
-                       u"Deposit) values(?, ?, ?, ?, 1, 1, 0, 0, 0, 1000)"_s));
-    for (int id = 1; id <= readers; ++id) {
-        q.addBindValue(id);
-        q.addBindValue(u"R%1"_s.arg(id, 6, 10, QChar(u'0')));
-        q.addBindValue(u"读者%1"_s.arg(id));
-        q.addBindValue(u"DZ%1"_s.arg(id));
-        check(q, q.exec());
-    }
-    check(q, q.prepare(u"insert into books(Id, Code, Name, ISBN, Author, Price, Publisher, QtyLib, QtyLoan, QtyOff, "
-                       u"TimesLoan) values(?, ?, ?, ?, '作者', 20.5, '出版社', 1000, 0, 0, 0)"_s));
-    for (int id = 1; id <= books; ++id) {
-        q.addBindValue(id);
-        q.addBindValue(u"B%1"_s.arg(id, 7, 10, QChar(u'0')));
-        q.addBindValue(u"图书%1"_s.arg(id));
-        q.addBindValue(u"978-%1"_s.arg(id));
-        check(q, q.exec());
-    }
-    // Nine loans in ten are back; the rest are open. Counters are set from the rows afterwards.
-    QRandomGenerator random(42);
-    check(q, q.prepare(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, "
-                       u"Returnman, OverDays, Overfund) values(?, ?, ?, ?, 'op', ?, ?, ?, ?, ?)"_s));
-    for (int id = 1; id <= loans; ++id) {
-        const QDate loanDate = kToday.addDays(-random.bounded(1, 700));
-        const bool open = random.bounded(10) == 0;
-        q.addBindValue(id);
-        q.addBindValue(stamp(loanDate));
-        q.addBindValue(random.bounded(1, readers + 1));
-        q.addBindValue(random.bounded(1, books + 1));
-        q.addBindValue(stamp(loanDate.addDays(15)));
-        q.addBindValue(open ? QVariant() : QVariant(stamp(loanDate.addDays(10))));
-        q.addBindValue(open ? QVariant() : QVariant(u"op"_s));
-        q.addBindValue(open ? QVariant() : QVariant(0));
-        q.addBindValue(open ? QVariant() : QVariant(0.0));
-        check(q, q.exec());
-    }
-    check(q, q.exec(u"update books set QtyLoan=(select count(*) from loans l where l.BookId=books.Id and "
-                    u"l.ReturnDate is null)"_s));
-    check(q, q.exec(u"update readers set Loaning=(select count(*) from loans l where l.ReaderId=readers.Id and "
-                    u"l.ReturnDate is null)"_s));
-    check(q, q.exec(u"commit"_s));
-    for (const QString& table : {u"loans"_s, u"books"_s, u"readers"_s})
-        check(q, q.exec(u"analyze "_s + table));
-}
-
-QVariant stamp(const QDateTime& moment)
-{
-    return Database().ToDb(moment);
-}
-
-QSqlQuery prepared(const QString& sql)
-{
-    QSqlQuery query(Database().Connection());
-    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(query.lastError().text()), qPrintable(sql));
-        std::exit(1);
-    }
-    return query;
-}
-
-void mustRun(QSqlQuery& query)
-{
-    check(query, query.exec());
-}
-
-// The loan save, the open-loans list and the return save as plain statements, each prepared once:
-// the statements our code runs, in the same order, with the same values, the same locks and, on
-// PostgreSQL, the same commit token.
-class TDirect
-{
-public:
-    TDirect()
-        : m_pg(Database().Engine() == TEngine::PostgreSQL),
-          m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
-                      : QSqlQuery(Database().Connection())),
-          m_maxLoan(prepared(u"select max(Id) from loans"_s)),
-          m_insertLoan(prepared(u"insert into loans(LoanDate, ReaderId, BookId, Loanman, ShldretDate, Id)values("
-                                u":LoanDate, :ReaderId, :BookId, :Loanman, :ShldretDate, :Id)"_s)),
-          m_bookOut(prepared(u"update books set QtyLoan=QtyLoan+1, TimesLoan=TimesLoan+1, QtyLib=QtyLib-1 where "
-                             u"Id=:Id"_s)),
-          m_readerOut(prepared(u"update readers set Loaning=Loaning+1, Loanall=Loanall+1 where Id=:Id"_s)),
-          m_open(prepared(u"select l.Id, l.LoanDate, l.ReaderId, l.BookId as ItemId, b.Code, b.Name, b.ISBN, "
-                          u"b.Author, b.Price, b.Appendix, b.Publisher, '' as YearNo, l.Loanman, l.RenewDate, "
-                          u"l.Renewman, l.ShldretDate, l.OverDays from ((loans l left join books b on b.Id=l.BookId) "
-                          u"left join writeoffs w on w.LoanId=l.Id) where l.ReaderId=:ReaderId and not (l.BookId is "
-                          u"null) and l.ReturnDate is null and w.LoanId is null order by l.Id"_s)),
-          m_close(prepared(u"update loans set ReturnDate=:ReturnDate, Returnman=:Returnman, OverDays=:OverDays, "
-                           u"Overfund=:Overfund where Id=:Id and ReturnDate is null and not exists (select 1 from "
-                           u"writeoffs w where w.LoanId=:LoanId)"_s)),
-          m_maxFine(prepared(u"select max(Id) from fines"_s)),
-          m_insertFine(prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
-                                u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, "
-                                u":Id)"_s)),
-          m_deposit(prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
-          m_balance(prepared(u"select Deposit from readers where Id=:Id"_s)),
-          m_bookBack(prepared(u"update books set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=:Id"_s)),
-          m_readerBack(prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
-          m_oldTokens(prepared(u"delete from committokens where Made<:Before"_s)),
-          m_token(prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
-    {
-    }
-
-    void Lend(int readerId, const QList<int>& bookIds)
-    {
-        begin();
-        lock(u"loans"_s);
-        mustRun(m_maxLoan);
-        int id = m_maxLoan.next() ? m_maxLoan.value(0).toInt() : 0;
-        m_maxLoan.finish();
-        const QVariant lent = stamp(kToday.startOfDay());
-        const QVariant due = stamp(kToday.addDays(15).startOfDay());
-        for (int bookId : bookIds) {
-            m_insertLoan.bindValue(u":LoanDate"_s, lent);
-            m_insertLoan.bindValue(u":ReaderId"_s, readerId);
-            m_insertLoan.bindValue(u":BookId"_s, bookId);
-            m_insertLoan.bindValue(u":Loanman"_s, u"op"_s);
-            m_insertLoan.bindValue(u":ShldretDate"_s, due);
-            m_insertLoan.bindValue(u":Id"_s, ++id);
-            mustRun(m_insertLoan);
-            m_bookOut.bindValue(u":Id"_s, bookId);
-            mustRun(m_bookOut);
-            m_readerOut.bindValue(u":Id"_s, readerId);
-            mustRun(m_readerOut);
-        }
-        commit();
-    }
-
-    // Every column of every row, into the records the return window shows.
-    QList<Circulation::ROpenLoan> OpenLoans(int readerId)
-    {
-        m_open.bindValue(u":ReaderId"_s, readerId);
-        mustRun(m_open);
-        QList<Circulation::ROpenLoan> loans;
-        while (m_open.next()) {
-            Circulation::ROpenLoan loan;
-            loan.Id = m_open.value(0).toInt();
-            loan.LoanDate = m_open.value(1).toDateTime();
-            loan.ReaderId = m_open.value(2).toInt();
-            loan.ItemId = m_open.value(3).toInt();
-            loan.ItemCode = m_open.value(4).toString();
-            loan.ItemName = m_open.value(5).toString();
-            loan.ItemISBN = m_open.value(6).toString();
-            loan.ItemAuthor = m_open.value(7).toString();
-            const QVariant price = m_open.value(8);
-            loan.ItemPrice = price.isNull() ? QVariant() : QVariant(price.toDouble());
-            loan.ItemAppendix = m_open.value(9).toString();
-            loan.ItemPublisher = m_open.value(10).toString();
-            loan.ItemYearNo = m_open.value(11).toString();
-            loan.Loanman = m_open.value(12).toString();
-            loan.RenewDate = m_open.value(13).toDateTime();
-            loan.Renewman = m_open.value(14).toString();
-            loan.ShldretDate = m_open.value(15).toDateTime();
-            loan.OverDays = m_open.value(16).toInt();
-            loans.append(loan);
-        }
-        m_open.finish();
-        return loans;
-    }
-
-    // Five days late, the fine paid from the deposit.
-    void Return(const QList<Circulation::ROpenLoan>& loans)
-    {
-        begin();
-        lock(u"loans"_s);
-        const QVariant back = stamp(kToday.addDays(20).startOfDay());
-        for (const Circulation::ROpenLoan& loan : loans) {
-            m_close.bindValue(u":ReturnDate"_s, back);
-            m_close.bindValue(u":Returnman"_s, u"op"_s);
-            m_close.bindValue(u":OverDays"_s, 5);
-            m_close.bindValue(u":Overfund"_s, 2.5);
-            m_close.bindValue(u":Id"_s, loan.Id);
-            m_close.bindValue(u":LoanId"_s, loan.Id);
-            mustRun(m_close);
-            if (m_close.numRowsAffected() != 1) {
-                std::fprintf(stderr, "direct return: loan %d is not open\n", loan.Id);
-                std::exit(1);
-            }
-            lock(u"fines"_s);
-            mustRun(m_maxFine);
-            const int fineId = (m_maxFine.next() ? m_maxFine.value(0).toInt() : 0) + 1;
-            m_maxFine.finish();
-            m_insertFine.bindValue(u":OffId"_s, QVariant());
-            m_insertFine.bindValue(u":LoanId"_s, loan.Id);
-            m_insertFine.bindValue(u":Finedate"_s, back);
-            m_insertFine.bindValue(u":Fineman"_s, u"op"_s);
-            m_insertFine.bindValue(u":Finefund"_s, 2.5);
-            m_insertFine.bindValue(u":Finenote"_s, QString());
-            m_insertFine.bindValue(u":PaytypeId"_s, int(PayFromDeposit));
-            m_insertFine.bindValue(u":Id"_s, fineId);
-            mustRun(m_insertFine);
-            m_deposit.bindValue(u":Amount"_s, -2.5);
-            m_deposit.bindValue(u":Id"_s, loan.ReaderId);
-            mustRun(m_deposit);
-            m_balance.bindValue(u":Id"_s, loan.ReaderId);
-            mustRun(m_balance);
-            m_balance.next();
-            m_balance.finish();
-            m_bookBack.bindValue(u":Id"_s, loan.ItemId);
-            mustRun(m_bookBack);
-            m_readerBack.bindValue(u":Id"_s, loan.ReaderId);
-            mustRun(m_readerBack);
-        }
-        commit();
-    }
-
-private:
-    void begin()
-    {
-        QSqlQuery q(Database().Connection());
-        check(q, q.exec(m_pg ? u"begin"_s : u"begin immediate"_s));
-    }
-    void lock(const QString& table)
-    {
-        if (!m_pg)
-            return;
-        m_lock.bindValue(u":Name"_s, table);
-        mustRun(m_lock);
-        m_lock.finish();
-    }
-    void commit()
-    {
-        if (m_pg) {
-            const QDateTime now = QDateTime::currentDateTime();
-            m_oldTokens.bindValue(u":Before"_s, stamp(now.addDays(-7)));
-            mustRun(m_oldTokens);
-            m_token.bindValue(u":Token"_s, QUuid::createUuid().toString(QUuid::WithoutBraces));
-            m_token.bindValue(u":Made"_s, stamp(now));
-            mustRun(m_token);
-        }
-        QSqlQuery q(Database().Connection());
-        check(q, q.exec(u"commit"_s));
-    }
-
-    bool m_pg;
-    QSqlQuery m_lock, m_maxLoan, m_insertLoan, m_bookOut, m_readerOut, m_open, m_close, m_maxFine, m_insertFine,
-        m_deposit, m_balance, m_bookBack, m_readerBack, m_oldTokens, m_token;
-};
 
 void report(const QString& what, const QList<double>& ours, const QList<double>& direct, int rows)
 {
-    const double a = Bench::Median(ours);
-    const double b = Bench::Median(direct);
-    std::fprintf(Bench::Out(), "  %-44s %8.2f ms   engine directly %8.2f ms   ratio %5.2f\n", qPrintable(what), a, b,
-                 b > 0 ? a / b : 0.0);
-    std::fflush(Bench::Out());
-    Bench::Figure(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), a, b, rows);
+    Bench::Report(what, Bench::EngineName(Database().Engine() == TEngine::PostgreSQL), ours, direct, rows);
 }
 
 // Fills the library on the connection made and measures it.
@@ -316,7 +51,7 @@ void runEngine(const QString& label, int books, int readers, int loans, int runs
 {
     QElapsedTimer filling;
     filling.start();
-    fill(books, readers, loans);
+    Bench::FillDeskLibrary(books, readers, loans, 5, kToday);
     std::fprintf(Bench::Out(), "%s, %d books, %d readers, %d loans (filled in %.1f s), median of %d runs\n",
                  qPrintable(label), books, readers, loans, filling.elapsed() / 1000.0, runs);
     std::fflush(Bench::Out());
@@ -324,7 +59,7 @@ void runEngine(const QString& label, int books, int readers, int loans, int runs
     CurrentOperator().LoginId = u"op"_s;
     QRandomGenerator random(7);
     QElapsedTimer timer;
-    TDirect directly;
+    Bench::TDeskDirect directly(kToday);
     QList<double> lendOurs, lendDirect, listOurs, listDirect, returnOurs, returnDirect;
     qsizetype listRows = 0;
     RReader reader;

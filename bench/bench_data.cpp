@@ -7,6 +7,7 @@
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
 //   afterwards).
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -111,20 +113,23 @@ void createTable(const QString& table)
     Database().Execute(u"create table %1 (%2)"_s.arg(table, columns.join(u',')));
 }
 
-// Fills the table on the engine directly: the fill itself is not what is measured.
+// Fills the table on the engine directly, many rows to a statement: the fill itself is not what is
+// measured.
 void fill(const QString& table, int rows)
 {
     createTable(table);
     QSqlDatabase db = Database().Connection();
     db.transaction();
-    QSqlQuery query(db);
-    QStringList marks(kColumns, u"?"_s);
-    query.prepare(u"insert into %1 (%2) values (%3)"_s.arg(table, columnList(), marks.join(u',')));
-    for (int row = 1; row <= rows; ++row) {
-        for (int c = 0; c < kColumns; ++c)
-            query.bindValue(c, Database().ToDb(valueOf(row, c)));
-        if (!query.exec())
-            qFatal("fill: %s", qPrintable(query.lastError().text()));
+    {
+        QStringList marks(kColumns, u"?"_s);
+        Bench::TRowInserter insert(u"insert into %1 (%2) values (%3)"_s.arg(table, columnList(), marks.join(u',')));
+        for (int row = 1; row <= rows; ++row) {
+            QVariantList values;
+            values.reserve(kColumns);
+            for (int c = 0; c < kColumns; ++c)
+                values.append(Database().ToDb(valueOf(row, c)));
+            insert.Add(values);
+        }
     }
     db.commit();
 }
@@ -160,12 +165,77 @@ void report(const QString& what, double ours, double direct, int rows, const QSt
     Bench::Figure(what, engineName(), ours, direct, rows);
 }
 
+// Bytes the heap hands out at this moment, over every arena.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+// What a row costs in memory once opened: our data set against the plain Qt way of keeping a result
+// (a list of QVariant lists, every column of every row), each measured on the heap with the rows still
+// held. And, for scale, what the row takes in the table on disk.
+void measureMemory(const QString& table, const QString& select, int rows)
+{
+    qint64 oursBytes = 0;
+    {
+        TQuerySet set;
+        for (int c = 0; c < kColumns; ++c)
+            set.AddField(typeOf(c), columnName(c), typeOf(c) == TFieldType::WideString ? 50 : -1, true, columnName(c));
+        const qint64 before = heapInUse();
+        if (set.Open(select) != rows)
+            qFatal("memory: the set opened a different number of rows");
+        oursBytes = heapInUse() - before;
+    }
+    qint64 directBytes = 0;
+    {
+        QSqlQuery query(Database().Connection());
+        Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
+        if (!query.prepare(select))
+            qFatal("prepare: %s", qPrintable(query.lastError().text()));
+        QList<QVariantList> kept;
+        const qint64 before = heapInUse();
+        if (!query.exec())
+            qFatal("select: %s", qPrintable(query.lastError().text()));
+        if (Bench::KeepAll(query, kept) != rows)
+            qFatal("memory: the query read a different number of rows");
+        // the driver's own copy of the result goes; the rows kept are what stays
+        query.finish();
+        directBytes = heapInUse() - before;
+    }
+    const double ours = double(oursBytes) / rows;
+    const double direct = double(directBytes) / rows;
+    std::fprintf(Bench::Out(), "  %-44s %10.0f B/row engine directly %10.0f B/row ratio %5.2f\n",
+                 "data set memory per row", ours, direct, direct > 0 ? ours / direct : 0.0);
+    Bench::Figure(u"data set memory per row"_s, engineName(), ours, direct, rows, u"B/row"_s);
+
+    QSqlQuery size(Database().Connection());
+    double disk = -1;
+    if (Database().Engine() == TEngine::SQLite) {
+        // dbstat is there when SQLite was built with it; the file's pages over the rows otherwise
+        if (size.exec(u"select sum(pgsize) from dbstat where name='%1'"_s.arg(table)) && size.next())
+            disk = size.value(0).toDouble();
+        else if (size.exec(u"select page_count * page_size from pragma_page_count(), pragma_page_size()"_s) &&
+                 size.next())
+            disk = size.value(0).toDouble();
+    } else if (size.exec(u"select pg_relation_size('%1')"_s.arg(table)) && size.next()) {
+        disk = size.value(0).toDouble();
+    }
+    if (disk >= 0) {
+        std::fprintf(Bench::Out(), "  %-44s %10.0f B/row\n", "table on disk per row", disk / rows);
+        Bench::Figure(u"table on disk per row"_s, engineName(), disk / rows, -1, rows, u"B/row"_s);
+    }
+    std::fflush(Bench::Out());
+}
+
 void runEngine(const QString& label, int rows, int runs)
 {
     std::fprintf(Bench::Out(), "%s, %d rows of %d columns, median of %d runs\n", qPrintable(label), rows, kColumns,
                  runs);
     const QString table = u"benchrows"_s;
+    QElapsedTimer filling;
+    filling.start();
     fill(table, rows);
+    std::fprintf(Bench::Out(), "  (filled in %.1f s)\n", filling.elapsed() / 1000.0);
     const QString select = u"select %1 from %2 order by Id"_s.arg(columnList(), table);
 
     TQuerySet set;
@@ -203,6 +273,8 @@ void runEngine(const QString& label, int rows, int runs)
                  qPrintable(u"Locate by key (%1 random keys)"_s.arg(kLocates)), locate / kLocates);
     Bench::Figure(u"Locate by key, one of %1"_s.arg(kLocates), engineName(), locate / kLocates, -1, rows);
     set.Close();
+
+    measureMemory(table, select, rows);
 
     const QString target = u"benchinserts"_s;
     const QString insert = insertSql(target);

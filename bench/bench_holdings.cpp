@@ -9,6 +9,7 @@
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own, dropped
 //   afterwards).
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -62,52 +63,39 @@ void exec(QSqlQuery& query)
         qFatal("%s", qPrintable(query.lastError().text()));
 }
 
-// Classes and books written on the engine directly: the fill is not what is measured.
+// Classes and books written on the engine directly, many to a statement: the fill is not what is
+// measured.
 void fill(int books)
 {
     QSqlDatabase db = Database().Connection();
     db.transaction();
-    QSqlQuery cata(db);
-    cata.prepare(u"insert into catalogs(Id, Code, Mark, Name, SlfId, PrtId) values(?, ?, ?, ?, ?, ?)"_s);
     QList<int> leaves;
-    int id = 0;
-    for (int t = 1; t <= kTopClasses; ++t) {
-        const int top = ++id;
-        cata.addBindValue(top);
-        cata.addBindValue(u"%1."_s.arg(t));
-        cata.addBindValue(QString(QChar(u'A' + t - 1)));
-        cata.addBindValue(u"大类%1"_s.arg(t));
-        cata.addBindValue(top);
-        cata.addBindValue(0);
-        exec(cata);
-        for (int s = 1; s <= kSubclasses; ++s) {
-            const int sub = ++id;
-            cata.addBindValue(sub);
-            cata.addBindValue(u"%1.%2."_s.arg(t).arg(s));
-            cata.addBindValue(u"%1%2"_s.arg(QChar(u'A' + t - 1)).arg(s));
-            cata.addBindValue(u"小类%1-%2"_s.arg(t).arg(s));
-            cata.addBindValue(sub);
-            cata.addBindValue(top);
-            exec(cata);
-            leaves.append(sub);
+    {
+        Bench::TRowInserter cata(
+            u"insert into catalogs(Id, Code, Mark, Name, SlfId, PrtId) values(?, ?, ?, ?, ?, ?)"_s);
+        int id = 0;
+        for (int t = 1; t <= kTopClasses; ++t) {
+            const int top = ++id;
+            cata.Add({top, u"%1."_s.arg(t), QString(QChar(u'A' + t - 1)), u"大类%1"_s.arg(t), top, 0});
+            for (int s = 1; s <= kSubclasses; ++s) {
+                const int sub = ++id;
+                cata.Add({sub, u"%1.%2."_s.arg(t).arg(s), u"%1%2"_s.arg(QChar(u'A' + t - 1)).arg(s),
+                          u"小类%1-%2"_s.arg(t).arg(s), sub, top});
+                leaves.append(sub);
+            }
         }
     }
-    QSqlQuery book(db);
-    book.prepare(u"insert into books(Id, Code, Name, Ping, Author, ISBN, CataId, Publisher, Price, QtyLib, QtyLoan, "
-                 u"QtyOff, TimesLoan) values(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0)"_s);
-    for (int b = 1; b <= books; ++b) {
-        book.addBindValue(b);
-        book.addBindValue(u"B%1"_s.arg(b, 6, 10, QLatin1Char('0')));
-        book.addBindValue(kWords.at(b % kWords.size()) + kWords.at((b / 7) % kWords.size()) + u"第%1卷"_s.arg(b % 97));
-        book.addBindValue(u"TS%1"_s.arg(b % 5000));
-        book.addBindValue(u"作者%1"_s.arg(b % 3000));
-        book.addBindValue(u"978-7-%1"_s.arg(b, 7, 10, QLatin1Char('0')));
-        // consecutive titles in one class: a top class gets a contiguous tenth of the books
-        book.addBindValue(leaves.at(int(qint64(b - 1) * leaves.size() / books)));
-        book.addBindValue(u"出版社%1"_s.arg(b % 40));
-        book.addBindValue(10.0 + b % 90);
-        exec(book);
-    }
+    Bench::InsertAll(
+        u"insert into books(Id, Code, Name, Ping, Author, ISBN, CataId, Publisher, Price, QtyLib, "
+        u"QtyLoan, QtyOff, TimesLoan) values(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0)"_s,
+        books, [&](int b) {
+            return QVariantList{
+                b, u"B%1"_s.arg(b, 6, 10, QLatin1Char('0')),
+                kWords.at(b % kWords.size()) + kWords.at((b / 7) % kWords.size()) + u"第%1卷"_s.arg(b % 97),
+                u"TS%1"_s.arg(b % 5000), u"作者%1"_s.arg(b % 3000), u"978-7-%1"_s.arg(b, 7, 10, QLatin1Char('0')),
+                // consecutive titles in one class: a top class gets a contiguous tenth of the books
+                leaves.at(int(qint64(b - 1) * leaves.size() / books)), u"出版社%1"_s.arg(b % 40), 10.0 + b % 90};
+        });
     db.commit();
     if (Database().Engine() == TEngine::SQLite) {
         Database().Execute(u"analyze"_s);

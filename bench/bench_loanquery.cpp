@@ -12,6 +12,7 @@
 //                   [--file FILE] [--plan] [--cache MB] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own).
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 #include "circulation/queries/LoanQuery.h"
 #include "data/Clock.h"
@@ -48,13 +49,7 @@ bool g_realistic = true;
 const QDateTime kNow(QDate(2024, 6, 28), QTime(10, 30));
 bool g_plan = false;
 
-void must(QSqlQuery& query)
-{
-    if (!query.exec())
-        qFatal("fill: %s", qPrintable(query.lastError().text()));
-}
-
-// Rows written straight through the driver, in one transaction per table.
+// Rows written straight through the driver, many to a statement, in one transaction.
 void fill()
 {
     QSqlDatabase db = Database().Connection();
@@ -62,75 +57,37 @@ void fill()
     const auto stamp = [](const QDateTime& moment) { return Database().ToDb(moment); };
 
     db.transaction();
-    QSqlQuery kinds(db);
-    kinds.prepare(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, JourRelet) "
-                  u"values(?, ?, 5, 30, 15, 2, 10, 5)"_s);
-    for (int id = 1; id <= 4; ++id) {
-        kinds.addBindValue(id);
-        kinds.addBindValue(u"类别%1"_s.arg(id));
-        must(kinds);
-    }
-    QSqlQuery readers(db);
-    readers.prepare(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit) "
-                    u"values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20)"_s);
-    for (int id = 1; id <= g_readers; ++id) {
-        readers.addBindValue(id);
-        readers.addBindValue(u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')));
-        readers.addBindValue(u"读者%1"_s.arg(id));
-        readers.addBindValue(id % 4 + 1);
-        readers.addBindValue(u"部门%1"_s.arg(id % 30));
-        readers.addBindValue(stamp(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0))));
-        must(readers);
-    }
-    QSqlQuery books(db);
-    books.prepare(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib) "
-                  u"values(?, ?, ?, ?, '作者', '出版社', '', ?, 3)"_s);
-    for (int id = 1; id <= g_books; ++id) {
-        books.addBindValue(id);
-        books.addBindValue(u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')));
-        books.addBindValue(u"图书%1"_s.arg(id));
-        books.addBindValue(u"978-7-%1"_s.arg(id));
-        books.addBindValue(10.0 + id % 90);
-        must(books);
-    }
+    Bench::FillReaderKinds();
+    Bench::FillReaders(g_readers);
+    Bench::FillBooks(g_books);
     // Heavy: nine loans in ten returned; of those still out most are past due. Realistic: a loan
     // within its 30 days is out seven times in ten, an older one is back but for about 2%. One open
     // loan in a hundred is written off.
-    QSqlQuery loans(db);
-    loans.prepare(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, Returnman, "
-                  u"OverDays, Overfund) values(?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
-    QSqlQuery offs(db);
-    offs.prepare(
-        u"insert into writeoffs(Id, Offdate, Offman, BookId, LoanId, Reason) values(?, ?, 'sa', ?, ?, '遗失')"_s);
-    int offId = 0;
-    for (int id = 1; id <= g_loans; ++id) {
-        const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
-        const QDate due = lent.addDays(30);
-        bool returned;
-        if (g_realistic)
-            returned = lent.addDays(1) < kNow.date() &&
-                       (due < kNow.date() ? random.bounded(1000) >= 22 : random.bounded(10) >= 7);
-        else
-            returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
-        const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(40))), kNow.date()) : QDate();
-        const int late = returned ? std::max<qint64>(0, due.daysTo(back)) : 0;
-        const int bookId = 1 + int(random.bounded(g_books));
-        loans.addBindValue(id);
-        loans.addBindValue(stamp(QDateTime(lent, QTime(0, 0))));
-        loans.addBindValue(1 + int(random.bounded(g_readers)));
-        loans.addBindValue(bookId);
-        loans.addBindValue(stamp(QDateTime(due, QTime(0, 0))));
-        loans.addBindValue(returned ? stamp(QDateTime(back, QTime(0, 0))) : QVariant());
-        loans.addBindValue(returned ? QVariant(u"sa"_s) : QVariant());
-        loans.addBindValue(returned ? QVariant(late) : QVariant());
-        loans.addBindValue(returned ? QVariant(late * 0.5) : QVariant());
-        must(loans);
-        if (!returned && random.bounded(100) == 0) {
-            offs.addBindValue(++offId);
-            offs.addBindValue(stamp(kNow));
-            offs.addBindValue(bookId);
-            offs.addBindValue(id);
-            must(offs);
+    {
+        Bench::TRowInserter loans(
+            u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, "
+            u"ReturnDate, Returnman, OverDays, Overfund) values(?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
+        Bench::TRowInserter offs(
+            u"insert into writeoffs(Id, Offdate, Offman, BookId, LoanId, Reason) values(?, ?, 'sa', ?, ?, '遗失')"_s);
+        int offId = 0;
+        for (int id = 1; id <= g_loans; ++id) {
+            const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
+            const QDate due = lent.addDays(30);
+            bool returned;
+            if (g_realistic)
+                returned = lent.addDays(1) < kNow.date() &&
+                           (due < kNow.date() ? random.bounded(1000) >= 22 : random.bounded(10) >= 7);
+            else
+                returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
+            const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(40))), kNow.date()) : QDate();
+            const int late = returned ? std::max<qint64>(0, due.daysTo(back)) : 0;
+            const int bookId = 1 + int(random.bounded(g_books));
+            loans.Add({id, stamp(QDateTime(lent, QTime(0, 0))), 1 + int(random.bounded(g_readers)), bookId,
+                       stamp(QDateTime(due, QTime(0, 0))), returned ? stamp(QDateTime(back, QTime(0, 0))) : QVariant(),
+                       returned ? QVariant(u"sa"_s) : QVariant(), returned ? QVariant(late) : QVariant(),
+                       returned ? QVariant(late * 0.5) : QVariant()});
+            if (!returned && random.bounded(100) == 0)
+                offs.Add({++offId, stamp(kNow), bookId, id});
         }
     }
     db.commit();

@@ -8,6 +8,7 @@
 //   bench_stats [--books N] [--readers N] [--loans N] [--runs N] [--pg] [--plan] [--file FILE] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG; --plan prints each statement's plan.
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 
 #include "circulation/queries/LoanQuery.h"
@@ -47,29 +48,12 @@ int kLoans = 500000;
 const QDateTime kNow(QDate(2024, 6, 28), QTime(10, 30));
 bool g_plan = false;
 
-void must(QSqlQuery& query)
-{
-    if (!query.exec())
-        qFatal("fill: %s", qPrintable(query.lastError().text()));
-}
-
 QVariant stamp(const QDate& day)
 {
     return Database().ToDb(QDateTime(day, QTime(0, 0)));
 }
 
-void insertAll(const QString& sql, int count, const std::function<QVariantList(int)>& row)
-{
-    QSqlQuery query(Database().Connection());
-    query.prepare(sql);
-    for (int i = 1; i <= count; ++i) {
-        for (const QVariant& value : row(i))
-            query.addBindValue(value);
-        must(query);
-    }
-}
-
-// Rows written straight through the driver, in one transaction.
+// Rows written straight through the driver, many to a statement, in one transaction.
 void fill()
 {
     QSqlDatabase db = Database().Connection();
@@ -83,13 +67,14 @@ void fill()
     if (classCount == 0) {
         // a database made without it: 22 top-level classes with 20 below each
         classCount = 22 * 21;
-        insertAll(u"insert into catalogs(Id, Code, Mark, Name, SlfId, PrtId) values(?, ?, ?, ?, ?, ?)"_s, classCount,
-                  [](int i) {
-                      const int top = (i - 1) / 21 * 21 + 1;
-                      if (i == top)
-                          return QVariantList{i, u"%1."_s.arg(i), u"M%1"_s.arg(i), u"大类%1"_s.arg(i), i, 0};
-                      return QVariantList{i, u"%1.%2."_s.arg(top).arg(i), u"M%1"_s.arg(i), u"小类%1"_s.arg(i), i, top};
-                  });
+        Bench::InsertAll(u"insert into catalogs(Id, Code, Mark, Name, SlfId, PrtId) values(?, ?, ?, ?, ?, ?)"_s,
+                         classCount, [](int i) {
+                             const int top = (i - 1) / 21 * 21 + 1;
+                             if (i == top)
+                                 return QVariantList{i, u"%1."_s.arg(i), u"M%1"_s.arg(i), u"大类%1"_s.arg(i), i, 0};
+                             return QVariantList{
+                                 i, u"%1.%2."_s.arg(top).arg(i), u"M%1"_s.arg(i), u"小类%1"_s.arg(i), i, top};
+                         });
     }
     // one title in twenty without a class
     const auto leaf = [&random, classCount]() -> QVariant {
@@ -97,105 +82,85 @@ void fill()
             return QVariant();
         return 1 + int(random.bounded(classCount));
     };
-    insertAll(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, JourRelet) "
-              u"values(?, ?, 5, 30, 15, 2, 10, 5)"_s,
-              4, [](int i) {
-                  return QVariantList{i, u"类别%1"_s.arg(i)};
-              });
-    insertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit) "
-              u"values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20)"_s,
-              kReaders, [&](int i) {
-                  return QVariantList{i,
-                                      u"R%1"_s.arg(i, 6, 10, QLatin1Char('0')),
-                                      u"读者%1"_s.arg(i),
-                                      i % 5 ? i % 4 + 1 : QVariant(),
-                                      u"部门%1"_s.arg(i % 30),
-                                      stamp(kNow.date().addDays(-int(random.bounded(1500))))};
-              });
-    insertAll(u"insert into books(Id, Code, Name, ISBN, Author, CataId, Location, Kai, Binding, Language, Price, "
-              u"Getdate, QtyLib, QtyLoan, QtyOff) values(?, ?, ?, ?, '作者', ?, ?, ?, '平装', '中文', ?, ?, 3, 0, 0)"_s,
-              kBooks, [&](int i) {
-                  return QVariantList{i,
-                                      u"B%1"_s.arg(i, 7, 10, QLatin1Char('0')),
-                                      u"图书%1"_s.arg(i),
-                                      u"978-7-%1"_s.arg(i),
-                                      leaf(),
-                                      places.at(i % 4),
-                                      formats.at(i % 4),
-                                      10.0 + i % 90,
-                                      stamp(kNow.date().addDays(-int(random.bounded(3650))))};
-              });
-    insertAll(u"insert into journals(Id, Code, Name, ISSN, CataId, YearNo, Kai, Lang, Location, Price, Getdate, "
-              u"QtyLib, QtyLoan, QtyOff) values(?, ?, ?, ?, ?, '2024-1', ?, '中文', ?, 8, ?, 2, 0, 0)"_s,
-              kJournals, [&](int i) {
-                  return QVariantList{i,
-                                      u"J%1"_s.arg(i, 6, 10, QLatin1Char('0')),
-                                      u"期刊%1"_s.arg(i),
-                                      u"1000-%1"_s.arg(i),
-                                      leaf(),
-                                      formats.at(i % 4),
-                                      places.at(i % 4),
-                                      stamp(kNow.date().addDays(-int(random.bounded(3650))))};
-              });
+    Bench::FillReaderKinds();
+    Bench::InsertAll(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, Deposit) "
+                     u"values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20)"_s,
+                     kReaders, [&](int i) {
+                         return QVariantList{i,
+                                             u"R%1"_s.arg(i, 6, 10, QLatin1Char('0')),
+                                             u"读者%1"_s.arg(i),
+                                             i % 5 ? i % 4 + 1 : QVariant(),
+                                             u"部门%1"_s.arg(i % 30),
+                                             stamp(kNow.date().addDays(-int(random.bounded(1500))))};
+                     });
+    Bench::InsertAll(
+        u"insert into books(Id, Code, Name, ISBN, Author, CataId, Location, Kai, Binding, Language, Price, "
+        u"Getdate, QtyLib, QtyLoan, QtyOff) values(?, ?, ?, ?, '作者', ?, ?, ?, '平装', '中文', ?, ?, 3, 0, 0)"_s,
+        kBooks, [&](int i) {
+            return QVariantList{i,
+                                u"B%1"_s.arg(i, 7, 10, QLatin1Char('0')),
+                                u"图书%1"_s.arg(i),
+                                u"978-7-%1"_s.arg(i),
+                                leaf(),
+                                places.at(i % 4),
+                                formats.at(i % 4),
+                                10.0 + i % 90,
+                                stamp(kNow.date().addDays(-int(random.bounded(3650))))};
+        });
+    Bench::InsertAll(u"insert into journals(Id, Code, Name, ISSN, CataId, YearNo, Kai, Lang, Location, Price, Getdate, "
+                     u"QtyLib, QtyLoan, QtyOff) values(?, ?, ?, ?, ?, '2024-1', ?, '中文', ?, 8, ?, 2, 0, 0)"_s,
+                     kJournals, [&](int i) {
+                         return QVariantList{i,
+                                             u"J%1"_s.arg(i, 6, 10, QLatin1Char('0')),
+                                             u"期刊%1"_s.arg(i),
+                                             u"1000-%1"_s.arg(i),
+                                             leaf(),
+                                             formats.at(i % 4),
+                                             places.at(i % 4),
+                                             stamp(kNow.date().addDays(-int(random.bounded(3650))))};
+                     });
     // Nine loans in ten of books; nine in ten returned; one open loan in a hundred written off; a fine for
     // each late return.
-    QSqlQuery loans(db), offs(db), fines(db), offFines(db);
-    loans.prepare(u"insert into loans(Id, LoanDate, ReaderId, BookId, JourId, Loanman, ShldretDate, ReturnDate, "
-                  u"Returnman, OverDays, Overfund) values(?, ?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
-    offs.prepare(u"insert into writeoffs(Id, Offdate, Offman, BookId, JourId, LoanId, Reason) "
-                 u"values(?, ?, 'sa', ?, ?, ?, '遗失')"_s);
-    offFines.prepare(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId) "
-                     u"values(?, ?, null, ?, 'sa', 30, '', 3)"_s);
-    fines.prepare(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId) "
-                  u"values(?, null, ?, ?, 'sa', ?, '', 3)"_s);
-    int offId = 0, fineId = 0;
-    for (int id = 1; id <= kLoans; ++id) {
-        const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
-        const QDate due = lent.addDays(30);
-        // a loan whose return would fall after today is still out
-        const QDate back = lent.addDays(1 + int(random.bounded(40)));
-        const bool returned = random.bounded(10) != 0 && back <= kNow.date();
-        const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
-        const bool book = random.bounded(10) != 0;
-        const QVariant item = book ? 1 + int(random.bounded(kBooks)) : 1 + int(random.bounded(kJournals));
-        loans.addBindValue(id);
-        loans.addBindValue(stamp(lent));
-        loans.addBindValue(1 + int(random.bounded(kReaders)));
-        loans.addBindValue(book ? item : QVariant());
-        loans.addBindValue(book ? QVariant() : item);
-        loans.addBindValue(stamp(due));
-        loans.addBindValue(returned ? stamp(back) : QVariant());
-        loans.addBindValue(returned ? QVariant(u"sa"_s) : QVariant());
-        loans.addBindValue(returned ? QVariant(late) : QVariant());
-        loans.addBindValue(returned ? QVariant(late * 0.5) : QVariant());
-        must(loans);
-        if (!returned && random.bounded(100) == 0) {
-            // a lent copy written off, with its compensation paid that day
-            const QDate off = std::max(lent, kNow.date().addDays(-int(random.bounded(30))));
-            offs.addBindValue(++offId);
-            offs.addBindValue(stamp(off));
-            offs.addBindValue(book ? item : QVariant());
-            offs.addBindValue(book ? QVariant() : item);
-            offs.addBindValue(id);
-            must(offs);
-            offFines.addBindValue(++fineId);
-            offFines.addBindValue(offId);
-            offFines.addBindValue(stamp(off));
-            must(offFines);
-        }
-        if (late > 0) {
-            fines.addBindValue(++fineId);
-            fines.addBindValue(id);
-            fines.addBindValue(stamp(back));
-            fines.addBindValue(late * 0.5);
-            must(fines);
+    {
+        Bench::TRowInserter loans(u"insert into loans(Id, LoanDate, ReaderId, BookId, JourId, Loanman, ShldretDate, "
+                                  u"ReturnDate, Returnman, OverDays, Overfund) values(?, ?, ?, ?, ?, 'sa', ?, ?, ?, "
+                                  u"?, ?)"_s);
+        Bench::TRowInserter offs(u"insert into writeoffs(Id, Offdate, Offman, BookId, JourId, LoanId, Reason) "
+                                 u"values(?, ?, 'sa', ?, ?, ?, '遗失')"_s);
+        Bench::TRowInserter offFines(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, Finenote, "
+                                     u"PaytypeId) values(?, ?, null, ?, 'sa', 30, '', 3)"_s);
+        Bench::TRowInserter fines(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, Finenote, "
+                                  u"PaytypeId) values(?, null, ?, ?, 'sa', ?, '', 3)"_s);
+        int offId = 0, fineId = 0;
+        for (int id = 1; id <= kLoans; ++id) {
+            const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
+            const QDate due = lent.addDays(30);
+            // a loan whose return would fall after today is still out
+            const QDate back = lent.addDays(1 + int(random.bounded(40)));
+            const bool returned = random.bounded(10) != 0 && back <= kNow.date();
+            const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
+            const bool book = random.bounded(10) != 0;
+            const QVariant item = book ? 1 + int(random.bounded(kBooks)) : 1 + int(random.bounded(kJournals));
+            loans.Add({id, stamp(lent), 1 + int(random.bounded(kReaders)), book ? item : QVariant(),
+                       book ? QVariant() : item, stamp(due), returned ? stamp(back) : QVariant(),
+                       returned ? QVariant(u"sa"_s) : QVariant(), returned ? QVariant(late) : QVariant(),
+                       returned ? QVariant(late * 0.5) : QVariant()});
+            if (!returned && random.bounded(100) == 0) {
+                // a lent copy written off, with its compensation paid that day
+                const QDate off = std::max(lent, kNow.date().addDays(-int(random.bounded(30))));
+                ++offId;
+                offs.Add({offId, stamp(off), book ? item : QVariant(), book ? QVariant() : item, id});
+                offFines.Add({++fineId, offId, stamp(off)});
+            }
+            if (late > 0)
+                fines.Add({++fineId, id, stamp(back), late * 0.5});
         }
     }
-    insertAll(u"insert into charges(Id, Chardate, Charfund, ReaderId, Charman) values(?, ?, 50, ?, 'sa')"_s,
-              std::max(1, kLoans / 25), [&](int i) {
-                  return QVariantList{i, stamp(kNow.date().addDays(-int(random.bounded(730)))),
-                                      1 + int(random.bounded(kReaders))};
-              });
+    Bench::InsertAll(u"insert into charges(Id, Chardate, Charfund, ReaderId, Charman) values(?, ?, 50, ?, 'sa')"_s,
+                     std::max(1, kLoans / 25), [&](int i) {
+                         return QVariantList{i, stamp(kNow.date().addDays(-int(random.bounded(730)))),
+                                             1 + int(random.bounded(kReaders))};
+                     });
     db.commit();
     for (const QString& table :
          {u"loans"_s, u"books"_s, u"journals"_s, u"readers"_s, u"writeoffs"_s, u"fines"_s, u"charges"_s, u"catalogs"_s})

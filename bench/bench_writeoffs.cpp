@@ -13,6 +13,7 @@
 //   bench_writeoffs [--books N] [--readers N] [--loans N] [--runs N] [--pg] [--plan] [--json]
 //   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG.
 
+#include "BenchLibrary.h"
 #include "BenchOut.h"
 
 #include "circulation/fines/FineQuery.h"
@@ -61,110 +62,62 @@ QVariant stamp(const QDateTime& moment)
     return Database().ToDb(moment);
 }
 
-QSqlQuery prepared(const QString& sql)
-{
-    QSqlQuery query(Database().Connection());
-    Bench::SetReadMode(query, Database().Engine() == TEngine::PostgreSQL);
-    if (!query.prepare(sql))
-        qFatal("prepare %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query;
-}
-
 // The open loans left for the write-off runs, oldest first.
 QList<int> g_openLoans;
 
-// Rows written straight through the driver, in one transaction.
+// Rows written straight through the driver, many to a statement, in one transaction.
 void fill()
 {
     QSqlDatabase db = Database().Connection();
     QRandomGenerator random(20241212);
     db.transaction();
-    QSqlQuery kinds = prepared(u"insert into readerskind(Id, Name, BookTop, BookDays, BookRelet, JourTop, JourDays, "
-                               u"JourRelet) values(?, ?, 5, 30, 15, 2, 10, 5)"_s);
-    for (int id = 1; id <= 4; ++id) {
-        kinds.addBindValue(id);
-        kinds.addBindValue(u"类别%1"_s.arg(id));
-        must(kinds);
-    }
-    QSqlQuery readers =
-        prepared(u"insert into readers(Id, Code, Name, Sex, KindId, Tel, Dept, Adddate, StateId, "
-                 u"Deposit, Loaning, Loanover) values(?, ?, ?, '女', ?, '5550123', ?, ?, 1, 20, 5, 0)"_s);
-    for (int id = 1; id <= kReaders; ++id) {
-        readers.addBindValue(id);
-        readers.addBindValue(u"R%1"_s.arg(id, 6, 10, QLatin1Char('0')));
-        readers.addBindValue(u"读者%1"_s.arg(id));
-        readers.addBindValue(id % 4 + 1);
-        readers.addBindValue(u"部门%1"_s.arg(id % 30));
-        readers.addBindValue(stamp(QDateTime(QDate(2020, 1, 1).addDays(id % 1500), QTime(0, 0))));
-        must(readers);
-    }
-    QSqlQuery books = prepared(u"insert into books(Id, Code, Name, ISBN, Author, Publisher, Appendix, Price, QtyLib, "
-                               u"QtyLoan, QtyOff) values(?, ?, ?, ?, '作者', '出版社', '', ?, 3, 5, 0)"_s);
-    for (int id = 1; id <= kBooks; ++id) {
-        books.addBindValue(id);
-        books.addBindValue(u"B%1"_s.arg(id, 7, 10, QLatin1Char('0')));
-        books.addBindValue(u"图书%1"_s.arg(id));
-        books.addBindValue(u"978-7-%1"_s.arg(id));
-        books.addBindValue(10.0 + id % 90);
-        must(books);
-    }
-    QSqlQuery loans = prepared(u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, ReturnDate, "
-                               u"Returnman, OverDays, Overfund) values(?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
-    QSqlQuery offs = prepared(
-        u"insert into writeoffs(Id, Offdate, Offman, BookId, LoanId, Reason) values(?, ?, 'sa', ?, ?, '遗失')"_s);
-    QSqlQuery fines = prepared(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, PaytypeId) "
-                               u"values(?, ?, ?, ?, ?, ?, ?)"_s);
+    Bench::FillReaderKinds();
+    Bench::FillReaders(kReaders, u", Loaning, Loanover"_s, u", 5, 0"_s);
+    Bench::FillBooks(kBooks, u", QtyLoan, QtyOff"_s, u", 5, 0"_s);
     int offId = 0, fineId = 0;
-    const auto addFine = [&](const QVariant& off, const QVariant& loan, double amount, bool paid, int paytype) {
-        fines.addBindValue(++fineId);
-        fines.addBindValue(off);
-        fines.addBindValue(loan);
-        fines.addBindValue(paid ? stamp(kNow.addDays(-int(random.bounded(700)))) : QVariant());
-        fines.addBindValue(paid ? QVariant(u"sa"_s) : QVariant(QString()));
-        fines.addBindValue(amount);
-        fines.addBindValue(paytype);
-        must(fines);
-    };
-    for (int id = 1; id <= kLoans; ++id) {
-        const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
-        const QDate due = lent.addDays(30);
-        const bool returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
-        const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(60))), kNow.date()) : QDate();
-        const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
-        const int bookId = 1 + int(random.bounded(kBooks));
-        loans.addBindValue(id);
-        loans.addBindValue(stamp(QDateTime(lent, QTime(0, 0))));
-        loans.addBindValue(1 + int(random.bounded(kReaders)));
-        loans.addBindValue(bookId);
-        loans.addBindValue(stamp(QDateTime(due, QTime(0, 0))));
-        loans.addBindValue(returned ? stamp(QDateTime(back, QTime(0, 0))) : QVariant());
-        loans.addBindValue(returned ? QVariant(u"sa"_s) : QVariant());
-        loans.addBindValue(returned ? QVariant(late) : QVariant());
-        loans.addBindValue(returned ? QVariant(late * 0.5) : QVariant());
-        must(loans);
-        if (returned && late > 0 && fineId < kFines - 8000) {
-            // one overdue fine in twenty left for later
-            const bool paid = random.bounded(20) != 0;
-            addFine(QVariant(), id, late * 0.5, paid, paid ? 2 + int(random.bounded(2)) : 1);
-        } else if (!returned && offId < kWriteoffs - 2000 && random.bounded(5) == 0) {
-            offs.addBindValue(++offId);
-            offs.addBindValue(stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))));
-            offs.addBindValue(bookId);
-            offs.addBindValue(id);
-            must(offs);
-            const int paytype = 1 + int(random.bounded(3));
-            addFine(offId, QVariant(), 10.0 + bookId % 90, paytype != 1, paytype);
-        } else if (!returned) {
-            g_openLoans << id;
+    {
+        Bench::TRowInserter loans(
+            u"insert into loans(Id, LoanDate, ReaderId, BookId, Loanman, ShldretDate, "
+            u"ReturnDate, Returnman, OverDays, Overfund) values(?, ?, ?, ?, 'sa', ?, ?, ?, ?, ?)"_s);
+        Bench::TRowInserter offs(
+            u"insert into writeoffs(Id, Offdate, Offman, BookId, LoanId, Reason) values(?, ?, 'sa', ?, ?, '遗失')"_s);
+        Bench::TRowInserter fines(u"insert into fines(Id, OffId, LoanId, Finedate, Fineman, Finefund, PaytypeId) "
+                                  u"values(?, ?, ?, ?, ?, ?, ?)"_s);
+        const auto addFine = [&](const QVariant& off, const QVariant& loan, double amount, bool paid, int paytype) {
+            fines.Add({++fineId, off, loan, paid ? stamp(kNow.addDays(-int(random.bounded(700)))) : QVariant(),
+                       paid ? QVariant(u"sa"_s) : QVariant(QString()), amount, paytype});
+        };
+        for (int id = 1; id <= kLoans; ++id) {
+            const QDate lent = kNow.date().addDays(-int(random.bounded(730)));
+            const QDate due = lent.addDays(30);
+            const bool returned = random.bounded(10) != 0 && lent.addDays(1) < kNow.date();
+            const QDate back = returned ? std::min(lent.addDays(1 + int(random.bounded(60))), kNow.date()) : QDate();
+            const int late = returned ? int(std::max<qint64>(0, due.daysTo(back))) : 0;
+            const int bookId = 1 + int(random.bounded(kBooks));
+            loans.Add({id, stamp(QDateTime(lent, QTime(0, 0))), 1 + int(random.bounded(kReaders)), bookId,
+                       stamp(QDateTime(due, QTime(0, 0))), returned ? stamp(QDateTime(back, QTime(0, 0))) : QVariant(),
+                       returned ? QVariant(u"sa"_s) : QVariant(), returned ? QVariant(late) : QVariant(),
+                       returned ? QVariant(late * 0.5) : QVariant()});
+            if (returned && late > 0 && fineId < kFines - 8000) {
+                // one overdue fine in twenty left for later
+                const bool paid = random.bounded(20) != 0;
+                addFine(QVariant(), id, late * 0.5, paid, paid ? 2 + int(random.bounded(2)) : 1);
+            } else if (!returned && offId < kWriteoffs - 2000 && random.bounded(5) == 0) {
+                ++offId;
+                offs.Add(
+                    {offId, stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))), bookId, id});
+                const int paytype = 1 + int(random.bounded(3));
+                addFine(offId, QVariant(), 10.0 + bookId % 90, paytype != 1, paytype);
+            } else if (!returned) {
+                g_openLoans << id;
+            }
         }
-    }
-    // shelf copies written off
-    while (offId < kWriteoffs) {
-        offs.addBindValue(++offId);
-        offs.addBindValue(stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))));
-        offs.addBindValue(1 + int(random.bounded(kBooks)));
-        offs.addBindValue(QVariant());
-        must(offs);
+        // shelf copies written off
+        while (offId < kWriteoffs) {
+            ++offId;
+            offs.Add({offId, stamp(QDateTime(kNow.date().addDays(-int(random.bounded(700))), QTime(0, 0))),
+                      1 + int(random.bounded(kBooks)), QVariant()});
+        }
     }
     db.commit();
     std::fprintf(Bench::Out(), "  (%d fines, %d write-offs, %lld open loans)\n", fineId, offId,
@@ -193,31 +146,34 @@ class TDirectSteps
 public:
     TDirectSteps()
         : m_pg(Database().Engine() == TEngine::PostgreSQL),
-          m_lock(m_pg ? prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
+          m_lock(m_pg ? Bench::Prepared(u"select pg_advisory_xact_lock(%1, hashtext(:Name))"_s.arg(kIdLockClass))
                       : QSqlQuery(Database().Connection())),
-          m_loan(
-              prepared(u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
-                       u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
-          m_maxOff(prepared(u"select max(Id) from writeoffs"_s)),
-          m_insertOff(prepared(u"insert into writeoffs(Offdate, Offman, BookId, JourId, LoanId, Reason, Id)values("
-                               u":Offdate, :Offman, :BookId, :JourId, :LoanId, :Reason, :Id)"_s)),
-          m_maxFine(prepared(u"select max(Id) from fines"_s)),
-          m_insertFine(
-              prepared(u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
-                       u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
-          m_deposit(prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
-          m_balance(prepared(u"select Deposit from readers where Id=:Id"_s)),
-          m_bookOff(prepared(u"update books set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id and QtyLoan>0"_s)),
-          m_readerOff(prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
-          m_findOff(prepared(u"select o.BookId, o.LoanId, l.ReaderId from writeoffs o left join loans l on "
-                             u"l.Id=o.LoanId where o.Id=:Id and not (o.BookId is null)"_s)),
-          m_offFines(prepared(u"select Finefund, PaytypeId, Finedate from fines where OffId=:Id"_s)),
-          m_deleteFines(prepared(u"delete from fines where OffId=:Id"_s)),
-          m_deleteOff(prepared(u"delete from writeoffs where Id=:Id"_s)),
-          m_bookBack(prepared(u"update books set QtyOff=QtyOff-1, QtyLoan=QtyLoan+1 where Id=:Id and QtyOff>0"_s)),
-          m_readerBack(prepared(u"update readers set Loaning=Loaning+1, Loanover=Loanover-1 where Id=:Id"_s)),
-          m_oldTokens(prepared(u"delete from committokens where Made<:Before"_s)),
-          m_token(prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
+          m_loan(Bench::Prepared(
+              u"select l.ReaderId, l.BookId from loans l where l.Id=:Id and l.ReturnDate is null and "
+              u"not (l.BookId is null) and not exists (select 1 from writeoffs w where w.LoanId=:LoanId)"_s)),
+          m_maxOff(Bench::Prepared(u"select max(Id) from writeoffs"_s)),
+          m_insertOff(
+              Bench::Prepared(u"insert into writeoffs(Offdate, Offman, BookId, JourId, LoanId, Reason, Id)values("
+                              u":Offdate, :Offman, :BookId, :JourId, :LoanId, :Reason, :Id)"_s)),
+          m_maxFine(Bench::Prepared(u"select max(Id) from fines"_s)),
+          m_insertFine(Bench::Prepared(
+              u"insert into fines(OffId, LoanId, Finedate, Fineman, Finefund, Finenote, PaytypeId, "
+              u"Id)values(:OffId, :LoanId, :Finedate, :Fineman, :Finefund, :Finenote, :PaytypeId, :Id)"_s)),
+          m_deposit(Bench::Prepared(u"update readers set Deposit=coalesce(Deposit,0)+:Amount where Id=:Id"_s)),
+          m_balance(Bench::Prepared(u"select Deposit from readers where Id=:Id"_s)),
+          m_bookOff(
+              Bench::Prepared(u"update books set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id and QtyLoan>0"_s)),
+          m_readerOff(Bench::Prepared(u"update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"_s)),
+          m_findOff(Bench::Prepared(u"select o.BookId, o.LoanId, l.ReaderId from writeoffs o left join loans l on "
+                                    u"l.Id=o.LoanId where o.Id=:Id and not (o.BookId is null)"_s)),
+          m_offFines(Bench::Prepared(u"select Finefund, PaytypeId, Finedate from fines where OffId=:Id"_s)),
+          m_deleteFines(Bench::Prepared(u"delete from fines where OffId=:Id"_s)),
+          m_deleteOff(Bench::Prepared(u"delete from writeoffs where Id=:Id"_s)),
+          m_bookBack(
+              Bench::Prepared(u"update books set QtyOff=QtyOff-1, QtyLoan=QtyLoan+1 where Id=:Id and QtyOff>0"_s)),
+          m_readerBack(Bench::Prepared(u"update readers set Loaning=Loaning+1, Loanover=Loanover-1 where Id=:Id"_s)),
+          m_oldTokens(Bench::Prepared(u"delete from committokens where Made<:Before"_s)),
+          m_token(Bench::Prepared(u"insert into committokens (Token, Made) values (:Token, :Made)"_s))
     {
     }
 
@@ -373,10 +329,10 @@ void compareList(const QString& what, TQuerySet& set, const std::function<void()
     int rows = 0, directRows = 0;
     QList<QVariantList> kept;
     search();
-    QSqlQuery query = prepared(set.SqlText());
+    QSqlQuery query = Bench::Prepared(set.SqlText());
     if (g_plan) {
-        QSqlQuery plan = prepared((Database().Engine() == TEngine::SQLite ? u"explain query plan "_s : u"explain "_s) +
-                                  set.SqlText());
+        QSqlQuery plan = Bench::Prepared(
+            (Database().Engine() == TEngine::SQLite ? u"explain query plan "_s : u"explain "_s) + set.SqlText());
         for (const TDBParameter& param : params)
             plan.bindValue(u":"_s + param.Name, Database().ToDb(param.Value));
         must(plan);

@@ -359,6 +359,60 @@ private slots:
         QCOMPARE(set->AsString(u"Name"_s), u"好"_s);
     }
 
+    // Dates are kept as their local date and time and texts in shared chunks: what goes in must come
+    // back, as a value and as the grid's text, across chunk ends and for texts longer than a chunk.
+    void datesAndTextsReadBack()
+    {
+        TLwClientDataSet client;
+        client.AddField(TFieldType::DateTime, u"When"_s, true, u"时间"_s);
+        client.AddField(TFieldType::WideString, u"Text"_s, true, u"文字"_s);
+        TLwDataSet* set = client.DataSet();
+        client.CreateDataSet();
+        const QDateTime utc(QDate(2026, 3, 1), QTime(2, 30), Qt::UTC);
+        const QList<QVariant> whens = {QDateTime(QDate(2026, 12, 13), QTime(0, 0)),
+                                       QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7, 250)),
+                                       u"2024-02-29 23:59:59"_s,
+                                       QDate(1999, 1, 2),
+                                       utc,
+                                       QVariant(),
+                                       u"不是日期"_s};
+        const QStringList texts = {QString(40000, u'长'), u"短"_s, QString(), u"末"_s};
+        for (int i = 0; i < 700; ++i) {
+            set->Append();
+            set->SetValue(u"When"_s, whens.at(i % whens.size()));
+            set->SetValue(u"Text"_s, i < int(texts.size()) ? texts.at(i) : u"第%1行的文字"_s.arg(i).repeated(i % 40));
+            set->Post();
+        }
+        const int when = set->FieldIndex(u"When"_s);
+        const QStringList shown = {u"2026-12-13"_s, u"2026-12-13 09:05:07"_s, u"2024-02-29 23:59:59"_s,
+                                   u"1999-01-02"_s, utc.toLocalTime().toString(u"yyyy-MM-dd hh:mm:ss"_s),
+                                   QString(), QString()};
+        for (int row = 0; row < 700; ++row) {
+            const int k = row % int(whens.size());
+            QCOMPARE(set->CellText(row, when), shown.at(k));
+            QCOMPARE(set->data(set->index(row, when)).toString(), shown.at(k));
+            QCOMPARE(set->CellValue(row, when).isNull(), k >= 5);
+            const QString text = set->CellValue(row, set->FieldIndex(u"Text"_s)).toString();
+            QCOMPARE(text, row < int(texts.size()) ? texts.at(row) : u"第%1行的文字"_s.arg(row).repeated(row % 40));
+        }
+        QCOMPARE(set->CellValue(1, when).toDateTime(), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7, 250)));
+        QCOMPARE(set->CellValue(4, when).toDateTime(), utc);
+        QCOMPARE(set->CellValue(4, when).toDateTime().timeSpec(), Qt::LocalTime);
+
+        // sorted by date: nulls first, then in time order
+        set->SetSort(u"When"_s);
+        QVERIFY(set->CellValue(0, when).isNull());
+        QDateTime last;
+        for (int row = 0; row < set->RecordCount(); ++row) {
+            const QDateTime at = set->CellValue(row, when).toDateTime();
+            if (!at.isValid())
+                continue;
+            QVERIFY(!last.isValid() || last <= at);
+            last = at;
+        }
+        QCOMPARE(last, QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7, 250)));
+    }
+
     void writeRules_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
     void writeRules()
     {

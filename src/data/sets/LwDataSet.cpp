@@ -40,47 +40,13 @@ TFieldType typeOfColumn(QMetaType type)
     }
 }
 
-// Reads "yyyy-MM-dd", optionally followed by " hh:mm", ":ss" and ".zzz" (or "T" for the space),
-// digit by digit: the stored form of every SQLite date, read once per cell when a set opens, where
-// QDateTime::fromString would cost more than the rest of the load together.
+// The stored form of every SQLite date read digit by digit, where QDateTime::fromString would cost
+// more than the rest of the load together.
 QDateTime parseStoredDateTime(QStringView text)
 {
-    auto digits = [&](qsizetype at, int count, int& out) {
-        if (at + count > text.size())
-            return false;
-        int value = 0;
-        for (qsizetype i = at; i < at + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
-        }
-        out = value;
-        return true;
-    };
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    if (!digits(0, 4, year) || text.size() < 10 || text.at(4) != u'-' || !digits(5, 2, month) || text.at(7) != u'-' ||
-        !digits(8, 2, day))
-        return {};
-    qsizetype at = 10;
-    if (at < text.size()) {
-        if ((text.at(at) != u' ' && text.at(at) != u'T') || !digits(at + 1, 2, hour) || at + 3 >= text.size() ||
-            text.at(at + 3) != u':' || !digits(at + 4, 2, minute))
-            return {};
-        at += 6;
-        if (at < text.size()) {
-            if (text.at(at) != u':' || !digits(at + 1, 2, second))
-                return {};
-            at += 3;
-            if (at < text.size()) {
-                if (text.at(at) != u'.' || !digits(at + 1, 3, msec) || at + 4 != text.size())
-                    return {};
-            }
-        }
-    }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, msec);
-    if (!date.isValid() || !time.isValid())
+    QDate date;
+    QTime time;
+    if (!ReadStoredDateTime(text, &date, &time))
         return {};
     return QDateTime(date, time);
 }
@@ -188,7 +154,7 @@ TField& TLwDataSet::AddField(TFieldType type, const QString& name, int size, boo
         column.Reserve(storedRows());
         for (int row = 0; row < storedRows(); ++row)
             column.Append(QVariant());
-        m_columns.append(std::move(column));
+        m_columns.push_back(std::move(column));
     }
     if (m_state == TState::Edit || m_state == TState::Insert)
         m_buffer.append(QVariant());
@@ -277,7 +243,7 @@ void TLwDataSet::resetColumns()
     m_columns.clear();
     m_columns.reserve(m_fields.size());
     for (const TField& field : std::as_const(m_fields))
-        m_columns.append(TValueColumn(field.Type));
+        m_columns.emplace_back(field.Type);
     m_serials.clear();
 }
 
@@ -292,7 +258,7 @@ QVariantList TLwDataSet::rowValues(int row) const
 
 void TLwDataSet::storeRow(int row, const QVariantList& values)
 {
-    for (qsizetype f = 0; f < m_columns.size(); ++f)
+    for (size_t f = 0; f < m_columns.size(); ++f)
         m_columns[f].Set(row, values.value(f));
 }
 
@@ -562,12 +528,7 @@ void TLwDataSet::sortView()
             }
             switch (column.Kind) {
             case TSortColumn::Whole:
-                if (isDate) {
-                    const QDateTime& when = values.When(row);
-                    column.Wholes[row] = when.isValid() ? when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-                } else {
-                    column.Wholes[row] = values.Int(row);
-                }
+                column.Wholes[row] = isDate ? values.Moment(row) : values.Int(row);
                 break;
             case TSortColumn::Real:
                 column.Reals[row] = values.Real(row);
@@ -870,7 +831,12 @@ QString TLwDataSet::CellText(int row, int field) const
 {
     if (field < 0 || field >= m_fields.size())
         return QString();
-    return DisplayText(m_fields.at(field), CellValue(row, field));
+    const TField& declared = m_fields.at(field);
+    // a date in the usual form is written from its stored parts, without a QDateTime
+    if (declared.Type == TFieldType::DateTime && declared.DisplayFormat.isEmpty() && row >= 0 && row < m_view.size() &&
+        m_columns.at(field).Type() == TFieldType::DateTime)
+        return m_columns.at(field).DateText(m_view.at(row));
+    return DisplayText(declared, CellValue(row, field));
 }
 
 // ---- editing ----------------------------------------------------------------------------------
@@ -925,7 +891,7 @@ void TLwDataSet::Post()
 {
     if (m_state == TState::Insert) {
         const int row = storedRows();
-        for (qsizetype f = 0; f < m_columns.size(); ++f)
+        for (size_t f = 0; f < m_columns.size(); ++f)
             m_columns[f].Append(m_buffer.value(f));
         m_serials.append(m_nextSerial++);
         try {
@@ -1056,7 +1022,7 @@ QVariant TLwDataSet::data(const QModelIndex& index, int role) const
     const TField& field = m_fields.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return DisplayText(field, CellValue(index.row(), index.column()));
+        return CellText(index.row(), index.column());
     case Qt::EditRole:
         return CellValue(index.row(), index.column());
     case Qt::TextAlignmentRole:

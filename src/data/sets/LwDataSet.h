@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 #include "data/sets/FieldType.h"
 #include "data/sets/ValueColumn.h"
@@ -180,7 +181,7 @@ private:
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
     // The stored rows, kept by field: m_columns[field] holds that field of every row, and
     // m_serials the bookmark of each row.
-    QList<TValueColumn> m_columns;
+    std::vector<TValueColumn> m_columns;
     QList<TBookmark> m_serials;
     QList<int> m_view; // indexes of stored rows in shown order
     TBookmark m_nextSerial = 1;

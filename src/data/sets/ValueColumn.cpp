@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/sets/LwDataSet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -14,8 +15,61 @@ namespace {
 // fewer than half of its texts repeat (titles, codes: remembering them would only cost).
 constexpr qsizetype kMemoLimit = 65536;
 constexpr int kMemoTrial = 256;
+constexpr qint64 kDay = 86400000;
+// Texts go into chunks of up to 32768 characters (a chunk's first 15 bits of TSpan::Where are the
+// place in it, the rest the chunk); the first chunks are small so a small set stays small. A longer
+// text has a chunk of its own.
+constexpr int kPlaceBits = 15;
+constexpr qsizetype kChunkChars = qsizetype(1) << kPlaceBits;
+constexpr qsizetype kFirstChunkChars = 256;
+constexpr qsizetype kMostChunks = qsizetype(1) << (32 - kPlaceBits);
+
+qint64 momentOf(const QDate& date, const QTime& time)
+{
+    return date.toJulianDay() * kDay + time.msecsSinceStartOfDay();
+}
 
 } // namespace
+
+bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time)
+{
+    auto digits = [&](qsizetype at, int count, int& out) {
+        if (at + count > text.size())
+            return false;
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        out = value;
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!digits(0, 4, year) || text.size() < 10 || text.at(4) != u'-' || !digits(5, 2, month) || text.at(7) != u'-' ||
+        !digits(8, 2, day))
+        return false;
+    qsizetype at = 10;
+    if (at < text.size()) {
+        if ((text.at(at) != u' ' && text.at(at) != u'T') || !digits(at + 1, 2, hour) || at + 3 >= text.size() ||
+            text.at(at + 3) != u':' || !digits(at + 4, 2, minute))
+            return false;
+        at += 6;
+        if (at < text.size()) {
+            if (text.at(at) != u':' || !digits(at + 1, 2, second))
+                return false;
+            at += 3;
+            if (at < text.size()) {
+                if (text.at(at) != u'.' || !digits(at + 1, 3, msec) || at + 4 != text.size())
+                    return false;
+            }
+        }
+    }
+    *date = QDate(year, month, day);
+    *time = QTime(hour, minute, second, msec);
+    return date->isValid() && time->isValid();
+}
 
 TValueColumn::TValueColumn(TFieldType type) : m_type(type)
 {
@@ -55,7 +109,7 @@ void TValueColumn::Reserve(qsizetype rows)
         m_reals.reserve(rows);
         break;
     case TStore::When:
-        m_whens.reserve(rows);
+        m_moments.reserve(rows);
         break;
     case TStore::Text:
         m_spans.reserve(rows);
@@ -69,14 +123,19 @@ void TValueColumn::Reserve(qsizetype rows)
 void TValueColumn::Squeeze()
 {
     m_seenTexts = {};
-    m_seenDates = {};
     m_memoOff = true;
     m_null.shrink_to_fit();
     m_ints.squeeze();
     m_reals.squeeze();
-    m_whens.squeeze();
+    m_moments.squeeze();
     m_spans.squeeze();
-    m_chars.squeeze();
+    // the chunk being filled gives back what it did not use
+    if (m_current >= 0 && m_used < m_capacity) {
+        auto fitted = std::make_unique_for_overwrite<char16_t[]>(size_t(std::max<qsizetype>(m_used, 1)));
+        std::memcpy(fitted.get(), m_chunks[size_t(m_current)].get(), size_t(m_used) * sizeof(char16_t));
+        m_chunks[size_t(m_current)] = std::move(fitted);
+    }
+    m_current = -1;
     m_bytes.squeeze();
 }
 
@@ -91,7 +150,7 @@ void TValueColumn::appendDefault()
         m_reals.append(0.0);
         break;
     case TStore::When:
-        m_whens.append(QDateTime());
+        m_moments.append(0);
         break;
     case TStore::Text:
         m_spans.append(TSpan{});
@@ -104,18 +163,42 @@ void TValueColumn::appendDefault()
 
 TValueColumn::TSpan TValueColumn::addText(QStringView text)
 {
-    const qsizetype start = m_chars.size();
-    if (quint64(start) + quint64(text.size()) > std::numeric_limits<quint32>::max())
+    const qsizetype length = text.size();
+    if (length == 0)
+        return TSpan{};
+    if (length > std::numeric_limits<quint32>::max() || qsizetype(m_chunks.size()) + 1 >= kMostChunks)
         throw EDatabaseError(u"数据集中的文字太多, 无法全部载入内存."_s);
-    m_chars.resize(start + text.size());
-    if (!text.isEmpty())
-        std::memcpy(m_chars.data() + start, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-    return TSpan{quint32(start), quint32(text.size())};
+    auto copy = [&](char16_t* to) { std::memcpy(to, text.utf16(), size_t(length) * sizeof(char16_t)); };
+    if (length > kChunkChars) {
+        auto own = std::make_unique_for_overwrite<char16_t[]>(size_t(length));
+        copy(own.get());
+        m_chunks.push_back(std::move(own));
+        return TSpan{quint32(m_chunks.size() - 1) << kPlaceBits, quint32(length)};
+    }
+    if (m_current < 0 || m_used + length > m_capacity) {
+        // each new chunk twice the last, up to the largest
+        m_capacity = std::min(kChunkChars, std::max({kFirstChunkChars, m_capacity * 2, length}));
+        m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(m_capacity)));
+        m_current = int(m_chunks.size() - 1);
+        m_used = 0;
+    }
+    copy(m_chunks[size_t(m_current)].get() + m_used);
+    const TSpan span{(quint32(m_current) << kPlaceBits) | quint32(m_used), quint32(length)};
+    m_used += length;
+    return span;
 }
 
 void TValueColumn::store(qsizetype row, const QVariant& value)
 {
-    const bool null = value.isNull() || !value.isValid();
+    bool null = value.isNull() || !value.isValid();
+    QDateTime when;
+    if (m_store == TStore::When && !null) {
+        // kept as the local time it shows; a time given in another zone is the same moment here
+        when = value.toDateTime();
+        if (when.isValid() && when.timeSpec() != Qt::LocalTime)
+            when = when.toLocalTime();
+        null = !when.isValid();
+    }
     m_null[size_t(row)] = null;
     switch (m_store) {
     case TStore::Int:
@@ -128,7 +211,7 @@ void TValueColumn::store(qsizetype row, const QVariant& value)
         m_reals[row] = null ? 0.0 : value.toDouble();
         break;
     case TStore::When:
-        m_whens[row] = null ? QDateTime() : value.toDateTime();
+        m_moments[row] = null ? 0 : momentOf(when.date(), when.time());
         break;
     case TStore::Text:
         // a changed text goes to the end: the old characters may be shared with other rows
@@ -164,7 +247,7 @@ void TValueColumn::Remove(qsizetype row)
         m_reals.removeAt(row);
         break;
     case TStore::When:
-        m_whens.removeAt(row);
+        m_moments.removeAt(row);
         break;
     case TStore::Text:
         m_spans.removeAt(row);
@@ -184,7 +267,6 @@ void TValueColumn::countMemo(bool hit)
     if (++m_memoMisses == kMemoTrial && m_memoHits < m_memoMisses) {
         m_memoOff = true;
         m_seenTexts = {};
-        m_seenDates = {};
     }
 }
 
@@ -194,11 +276,16 @@ void TValueColumn::AppendRaw(const QVariant& raw)
         Append(QVariant());
         return;
     }
-    if (raw.typeId() == QMetaType::QString && !m_memoOff) {
-        const QString text = raw.toString();
+    // The driver's usual types are read straight out of the variant: a load does this for every cell,
+    // and the general conversion costs more than keeping the value.
+    const int typeId = raw.typeId();
+    if (typeId == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(raw.constData());
         if (m_store == TStore::Text) {
             TSpan span;
-            if (const auto found = m_seenTexts.constFind(text); found != m_seenTexts.cend()) {
+            if (m_memoOff) {
+                span = addText(text);
+            } else if (const auto found = m_seenTexts.constFind(text); found != m_seenTexts.cend()) {
                 span = *found;
                 countMemo(true);
             } else {
@@ -212,23 +299,22 @@ void TValueColumn::AppendRaw(const QVariant& raw)
             return;
         }
         if (m_store == TStore::When) {
-            QDateTime when;
-            if (const auto found = m_seenDates.constFind(text); found != m_seenDates.cend()) {
-                when = *found;
-                countMemo(true);
-            } else {
-                when = TLwDataSet::Convert(m_type, raw).toDateTime();
-                countMemo(false);
-                if (!m_memoOff && m_seenDates.size() < kMemoLimit)
-                    m_seenDates.insert(text, when);
+            QDate date;
+            QTime time;
+            if (ReadStoredDateTime(text, &date, &time)) {
+                m_null.push_back(false);
+                m_moments.append(momentOf(date, time));
+                return;
             }
-            Append(when.isValid() ? QVariant(when) : QVariant());
-            return;
         }
-    }
-    if (m_store == TStore::Text && raw.typeId() == QMetaType::QString) {
+    } else if (m_store == TStore::Int && (typeId == QMetaType::LongLong || typeId == QMetaType::Int)) {
         m_null.push_back(false);
-        m_spans.append(addText(raw.toString()));
+        m_ints.append(typeId == QMetaType::Int ? *static_cast<const int*>(raw.constData())
+                                               : int(*static_cast<const qlonglong*>(raw.constData())));
+        return;
+    } else if (m_store == TStore::Real && typeId == QMetaType::Double) {
+        m_null.push_back(false);
+        m_reals.append(*static_cast<const double*>(raw.constData()));
         return;
     }
     Append(TLwDataSet::Convert(m_type, raw));
@@ -239,7 +325,8 @@ QStringView TValueColumn::Text(qsizetype row) const
     const TSpan span = m_spans.at(row);
     if (span.Length == 0)
         return QStringView(u"");
-    return QStringView(m_chars.constData() + span.Start, span.Length);
+    const char16_t* chunk = m_chunks[span.Where >> kPlaceBits].get();
+    return QStringView(chunk + (span.Where & (kChunkChars - 1)), qsizetype(span.Length));
 }
 
 QVariant TValueColumn::At(qsizetype row) const
@@ -253,12 +340,49 @@ QVariant TValueColumn::At(qsizetype row) const
         return m_ints.at(row) != 0;
     case TStore::Real:
         return m_reals.at(row);
-    case TStore::When:
-        return m_whens.at(row);
+    case TStore::When: {
+        const qint64 moment = m_moments.at(row);
+        return QDateTime(QDate::fromJulianDay(moment / kDay), QTime::fromMSecsSinceStartOfDay(int(moment % kDay)));
+    }
     case TStore::Text:
         return Text(row).toString();
     case TStore::Bytes:
         return m_bytes.at(row);
     }
     return QVariant();
+}
+
+QString TValueColumn::DateText(qsizetype row) const
+{
+    if (m_null[size_t(row)])
+        return QString();
+    const qint64 moment = m_moments.at(row);
+    const QDate date = QDate::fromJulianDay(moment / kDay);
+    const int msecs = int(moment % kDay);
+    if (date.year() < 1000 || date.year() > 9999)
+        return At(row).toDateTime().toString(msecs == 0 ? u"yyyy-MM-dd"_s : u"yyyy-MM-dd hh:mm:ss"_s);
+    QString text(msecs == 0 ? 10 : 19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+    };
+    put(date.year(), 4);
+    *out++ = u'-';
+    put(date.month(), 2);
+    *out++ = u'-';
+    put(date.day(), 2);
+    if (msecs != 0) {
+        const int seconds = msecs / 1000;
+        *out++ = u' ';
+        put(seconds / 3600, 2);
+        *out++ = u':';
+        put(seconds / 60 % 60, 2);
+        *out++ = u':';
+        put(seconds % 60, 2);
+    }
+    return text;
 }

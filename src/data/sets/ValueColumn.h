@@ -8,17 +8,27 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
+// Reads a date in the form the program stores it, "yyyy-MM-dd" optionally followed by " hh:mm", ":ss"
+// and ".zzz" ("T" for the space too), digit by digit. False for anything else or an impossible date.
+bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time);
+
 // The values of one field in every stored row of a data set, kept as the field's type: whole numbers
-// as ints, amounts as doubles, dates as dates, and texts one after another in one block of characters.
-// A row of QVariants cost 32 bytes a cell plus a separate allocation for every text; kept by column a
-// number costs 4 or 8 bytes and a text 8 bytes besides its characters. A text that repeats down the
-// column while it loads (a day, a reader's kind, an operator) is kept once and shared.
+// as ints, amounts as doubles, dates as their local date and time in milliseconds, and texts one after
+// another in one block of characters. A row of QVariants cost 32 bytes a cell plus a separate
+// allocation for every text; kept by column a number or a date costs 4 or 8 bytes and a text 8 bytes
+// besides its characters. A text that repeats down the column while it loads (a reader's kind, an
+// operator) is kept once and shared. A date is read from its stored text without making a QDateTime,
+// whose local-time arithmetic cost more than the rest of a load: the QDateTime is made when the value
+// is asked for, and the text a grid shows needs none.
 class TValueColumn
 {
 public:
     explicit TValueColumn(TFieldType type = TFieldType::WideString);
+    TValueColumn(TValueColumn&&) = default;
+    TValueColumn& operator=(TValueColumn&&) = default;
 
     TFieldType Type() const { return m_type; }
     qsizetype Size() const { return qsizetype(m_null.size()); }
@@ -38,8 +48,11 @@ public:
     // Typed reads of a cell that is not null, for sorting and locating without a QVariant.
     int Int(qsizetype row) const { return m_ints.at(row); }
     double Real(qsizetype row) const { return m_reals.at(row); }
-    const QDateTime& When(qsizetype row) const { return m_whens.at(row); }
+    // A date as local milliseconds counted from the start of the Julian calendar: orders as the dates do.
+    qint64 Moment(qsizetype row) const { return m_moments.at(row); }
     QStringView Text(qsizetype row) const;
+    // A date as the grid shows it: "yyyy-MM-dd", with " hh:mm:ss" when the time is not midnight.
+    QString DateText(qsizetype row) const;
 
 private:
     enum class TStore
@@ -51,9 +64,10 @@ private:
         Text,
         Bytes,
     };
+    // A text's place: its chunk and where in the chunk (packed, see addText), and its length.
     struct TSpan
     {
-        quint32 Start = 0;
+        quint32 Where = 0;
         quint32 Length = 0;
     };
 
@@ -68,14 +82,18 @@ private:
     std::vector<bool> m_null;
     QList<int> m_ints;      // Integer, Boolean
     QList<double> m_reals;  // Float
-    QList<QDateTime> m_whens; // DateTime
-    QList<TSpan> m_spans;   // texts: where in m_chars
-    QList<char16_t> m_chars;
+    QList<qint64> m_moments; // DateTime
+    // Texts are written one after another into chunks that never move: growing one block by copying
+    // it cost more than all the rest of a large load.
+    QList<TSpan> m_spans;
+    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    int m_current = -1; // the chunk being filled
+    qsizetype m_used = 0;
+    qsizetype m_capacity = 0;
     QList<QByteArray> m_bytes; // Blob
 
-    // While loading: the texts seen so far and where they are kept (or the date each one reads as).
+    // While loading: the texts seen so far and where they are kept.
     QHash<QString, TSpan> m_seenTexts;
-    QHash<QString, QDateTime> m_seenDates;
     int m_memoHits = 0;
     int m_memoMisses = 0;
     bool m_memoOff = false;

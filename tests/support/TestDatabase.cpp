@@ -45,6 +45,18 @@ bool adminExec(const QStringList& statements)
     return true;
 }
 
+// The schema of the test that ran last goes when the program ends: left behind, a server that runs
+// the suite again and again fills with schemas, and its catalogue grows until pg_dump and every
+// catalogue query slow down.
+void dropLastSchema()
+{
+    if (g_lastSchema.isEmpty())
+        return;
+    Database().SetConnected(false);
+    adminExec({u"drop schema if exists %1 cascade"_s.arg(g_lastSchema)});
+    g_lastSchema.clear();
+}
+
 } // namespace
 
 QStringList Engines()
@@ -87,6 +99,8 @@ bool OpenEmpty(const QString& engine)
         statements.append(u"create schema %1"_s.arg(schema));
         if (!adminExec(statements))
             return false;
+        if (g_lastSchema.isEmpty())
+            qAddPostRoutine(dropLastSchema);
         g_lastSchema = schema;
         g_lastConnection = serverString() + u";Schema="_s + schema;
         if (!db.TryConnect(g_lastConnection, &error)) {

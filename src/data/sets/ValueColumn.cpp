@@ -11,10 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How many distinct texts a column remembers while loading, and after how many it gives up when
-// fewer than half of its texts repeat (titles, codes: remembering them would only cost).
-constexpr qsizetype kMemoLimit = 65536;
-constexpr int kMemoTrial = 256;
 constexpr qint64 kDay = 86400000;
 // Texts go into chunks of up to 32768 characters (a chunk's first 15 bits of TSpan::Where are the
 // place in it, the rest the chunk); the first chunks are small so a small set stays small. A longer
@@ -122,8 +118,6 @@ void TValueColumn::Reserve(qsizetype rows)
 
 void TValueColumn::Squeeze()
 {
-    m_seenTexts = {};
-    m_memoOff = true;
     m_null.shrink_to_fit();
     m_ints.squeeze();
     m_reals.squeeze();
@@ -258,18 +252,6 @@ void TValueColumn::Remove(qsizetype row)
     }
 }
 
-void TValueColumn::countMemo(bool hit)
-{
-    if (hit) {
-        ++m_memoHits;
-        return;
-    }
-    if (++m_memoMisses == kMemoTrial && m_memoHits < m_memoMisses) {
-        m_memoOff = true;
-        m_seenTexts = {};
-    }
-}
-
 void TValueColumn::AppendRaw(const QVariant& raw)
 {
     if (raw.isNull() || !raw.isValid()) {
@@ -282,20 +264,8 @@ void TValueColumn::AppendRaw(const QVariant& raw)
     if (typeId == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(raw.constData());
         if (m_store == TStore::Text) {
-            TSpan span;
-            if (m_memoOff) {
-                span = addText(text);
-            } else if (const auto found = m_seenTexts.constFind(text); found != m_seenTexts.cend()) {
-                span = *found;
-                countMemo(true);
-            } else {
-                span = addText(text);
-                countMemo(false);
-                if (!m_memoOff && m_seenTexts.size() < kMemoLimit)
-                    m_seenTexts.insert(text, span);
-            }
             m_null.push_back(false);
-            m_spans.append(span);
+            m_spans.append(addText(text));
             return;
         }
         if (m_store == TStore::When) {

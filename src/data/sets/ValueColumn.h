@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -19,8 +18,8 @@ bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time);
 // as ints, amounts as doubles, dates as their local date and time in milliseconds, and texts one after
 // another in one block of characters. A row of QVariants cost 32 bytes a cell plus a separate
 // allocation for every text; kept by column a number or a date costs 4 or 8 bytes and a text 8 bytes
-// besides its characters. A text that repeats down the column while it loads (a reader's kind, an
-// operator) is kept once and shared. A date is read from its stored text without making a QDateTime,
+// besides its characters, so a text that repeats down the column costs no more than its few
+// characters each time and is not looked up to be shared. A date is read from its stored text without making a QDateTime,
 // whose local-time arithmetic cost more than the rest of a load: the QDateTime is made when the value
 // is asked for, and the text a grid shows needs none.
 class TValueColumn
@@ -33,7 +32,7 @@ public:
     TFieldType Type() const { return m_type; }
     qsizetype Size() const { return qsizetype(m_null.size()); }
     void Reserve(qsizetype rows);
-    // Ends a load: forgets the shared texts and gives back what growing left unused.
+    // Ends a load: gives back what growing left unused.
     void Squeeze();
 
     // `value` is of the column's type or null, as TLwDataSet::Convert gives it.
@@ -74,8 +73,6 @@ private:
     void appendDefault();
     void store(qsizetype row, const QVariant& value);
     TSpan addText(QStringView text);
-    bool remembering() const { return !m_memoOff; }
-    void countMemo(bool hit);
 
     TFieldType m_type;
     TStore m_store;
@@ -91,10 +88,4 @@ private:
     qsizetype m_used = 0;
     qsizetype m_capacity = 0;
     QList<QByteArray> m_bytes; // Blob
-
-    // While loading: the texts seen so far and where they are kept.
-    QHash<QString, TSpan> m_seenTexts;
-    int m_memoHits = 0;
-    int m_memoMisses = 0;
-    bool m_memoOff = false;
 };

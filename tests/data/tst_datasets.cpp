@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(set->AsString(u"Price"_s), QString());
     }
 
-    // A loaded result keeps a text that repeats down a column once for all its rows. Changing it in
+    // A loaded result keeps its texts side by side in the column's chunks. Changing a repeated text in
     // one row, deleting rows and adding a field must leave every other row's values as they were,
     // nulls and empty texts included, and a calculation that fails must not leave half a row behind.
     void sharedValuesStayPerRow_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

@@ -3,6 +3,8 @@
 #include "data/BufferedResult.h"
 #include "data/config/ConnectionString.h"
 #include "data/DbError.h"
+#include "data/RowCursor.h"
+#include "data/SqliteCursor.h"
 #include "data/Notifier.h"
 #include "data/StorableText.h"
 
@@ -19,11 +21,21 @@
 
 using namespace Qt::StringLiterals;
 
+// A statement with its ":Name" placeholders replaced by "?", and the names in the order they occur.
+struct TParsedSql
+{
+    QString Text;
+    QStringList Names;
+};
+
 namespace {
 
 const QString kDateTimeFormat = u"yyyy-MM-dd hh:mm:ss"_s;
 // First key of the PostgreSQL advisory locks that serialise identifier allocation.
 constexpr int kIdLockClass = 0x51524E; // "QRN"
+// How much of an SQLite file is read through a memory map: a library's whole catalogue and years of
+// loans fit; a larger file reads its remainder the ordinary way.
+constexpr qint64 MappedBytes = qint64(1) << 30;
 
 bool isIdentifier(const QString& name)
 {
@@ -43,14 +55,20 @@ QHash<QString, QString> parseConnectionString(const QString& text)
     return values;
 }
 
-// A statement with its ":Name" placeholders turned into positional "?" marks, and the names in
-// the order they occur. Quoted strings, quoted identifiers, comments and "::" casts are left alone.
-struct TParsedSql
+// Where a parameter list holds `name`. Callers usually pass the parameters in the order the statement
+// names them, so `hint` is looked at first.
+template <typename TList> qsizetype findIn(const TList& list, const QString& name, qsizetype hint)
 {
-    QString Text;
-    QStringList Names;
-};
+    if (hint >= 0 && hint < list.size() && list.at(hint).Name.compare(name, Qt::CaseInsensitive) == 0)
+        return hint;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
+// Turns the ":Name" placeholders into positional "?" marks. Quoted strings, quoted identifiers,
+// comments and "::" casts are left alone.
 TParsedSql parsePlaceholders(const QString& sql)
 {
     TParsedSql parsed;
@@ -151,7 +169,12 @@ void keepPrivate(const QString& file)
     }
 }
 
-QString driverMessage(const QSqlError& error)
+int g_connectionSerial = 0;
+bool g_postRoutineAdded = false;
+
+} // namespace
+
+QString DriverMessage(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
@@ -160,11 +183,6 @@ QString driverMessage(const QSqlError& error)
         text = error.text().trimmed();
     return text;
 }
-
-int g_connectionSerial = 0;
-bool g_postRoutineAdded = false;
-
-} // namespace
 
 // Parsed statements and, for statements without result rows, their prepared queries: business
 // steps and imports run the same insert thousands of times, and parsing and preparing each time
@@ -240,6 +258,7 @@ void TDatabase::Release()
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
     m_engine = TEngine::None;
+    m_sqliteRows = false;
     m_transDepth = 0;
     m_transDoomed = false;
 }
@@ -304,11 +323,11 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(timeoutOk && busyTimeout >= 0 ? busyTimeout : 10000));
         m_connectionName = name;
         if (!db.open())
-            return fail(driverMessage(db.lastError()));
+            return fail(DriverMessage(db.lastError()));
         keepPrivate(source);
         QSqlQuery probe(db);
         if (!probe.exec(u"select count(*) from sqlite_master"_s)) {
-            const QString message = driverMessage(probe.lastError());
+            const QString message = DriverMessage(probe.lastError());
             probe = QSqlQuery();
             db.close();
             return fail(message);
@@ -322,7 +341,13 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         // Sorting and grouping a large result (a ranking of every title) builds temporary b-trees; kept
         // in memory rather than in temporary files they take half the time, for a few megabytes.
         probe.exec(u"pragma temp_store=memory"_s);
+        // Pages read through a memory map are used in place; read into the page cache they cost a
+        // system call and a copy each. A list of tens of thousands of loans visits a book, a reader
+        // and a write-off page per row, scattered over the file, and spent most of its time copying.
+        // The map only serves reads: writes still go through the journal as before.
+        probe.exec(u"pragma mmap_size=%1"_s.arg(MappedBytes));
         m_engine = TEngine::SQLite;
+        m_sqliteRows = SqliteRows::SharesLibrary(db);
         return true;
     }
 
@@ -341,7 +366,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         db.setConnectOptions(u"connect_timeout=10;application_name=quorin:%1"_s.arg(
             isIdentifier(appSchema) ? appSchema : u"public"_s));
         if (!db.open())
-            return fail(driverMessage(db.lastError()));
+            return fail(DriverMessage(db.lastError()));
         QSqlQuery setup(db);
         const QString schema = values.value(u"schema"_s);
         if (!schema.isEmpty()) {
@@ -350,13 +375,13 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
                 return fail(u"无效的模式名: %1"_s.arg(schema));
             }
             if (!setup.exec(u"set search_path to %1, public"_s.arg(schema))) {
-                const QString message = driverMessage(setup.lastError());
+                const QString message = DriverMessage(setup.lastError());
                 db.close();
                 return fail(message);
             }
         }
         if (!setup.exec(u"select 1"_s)) {
-            const QString message = driverMessage(setup.lastError());
+            const QString message = DriverMessage(setup.lastError());
             db.close();
             return fail(message);
         }
@@ -388,6 +413,7 @@ void TDatabase::SetConnected(bool connected)
         db.close();
     }
     m_engine = TEngine::None;
+    m_sqliteRows = false;
     m_transDepth = 0;
     m_transDoomed = false;
 }
@@ -425,25 +451,13 @@ QVariant TDatabase::ToDb(const QVariant& value) const
     }
 }
 
-QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, TRun run)
+TParsedSql TDatabase::checkedCall(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs)
 {
-    const bool returnsRows = run == TRun::OwnRows;
-    if (run != TRun::Write && m_selectObserver)
-        m_selectObserver(sql, params);
     ensureOpen();
     if (m_transDoomed)
         raise(u"事务已回滚, 语句没有执行."_s, sql);
 
-    const TParsedSql parsed = m_cache->parse(sql);
-    // Callers usually pass the parameters in the order the statement names them, so look there first.
-    auto findIn = [](const auto& list, const QString& name, qsizetype hint) -> qsizetype {
-        if (hint >= 0 && hint < list.size() && list.at(hint).Name.compare(name, Qt::CaseInsensitive) == 0)
-            return hint;
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (list.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
+    TParsedSql parsed = m_cache->parse(sql);
     auto inStatement = [&](const QString& name) {
         for (const QString& used : parsed.Names)
             if (used.compare(name, Qt::CaseInsensitive) == 0)
@@ -466,6 +480,15 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
         if (!fault.isEmpty())
             raise(fault, sql);
     }
+    return parsed;
+}
+
+QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, TRun run)
+{
+    const bool returnsRows = run == TRun::OwnRows;
+    if (run != TRun::Write && m_selectObserver)
+        m_selectObserver(sql, params);
+    const TParsedSql parsed = checkedCall(sql, params, blobs);
 
     // A forward-only select on PostgreSQL streams its rows one by one, and the next statement on the
     // connection throws away what the caller has not read yet: selects there fetch their rows whole.
@@ -476,7 +499,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
         QSqlQuery query(Connection());
         query.setForwardOnly(!returnsRows || m_engine != TEngine::PostgreSQL);
         if (!query.exec(sql))
-            raise(driverMessage(query.lastError()), sql);
+            raise(DriverMessage(query.lastError()), sql);
         return query;
     }
 
@@ -503,7 +526,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
         query = QSqlQuery(Connection());
         query.setForwardOnly(!returnsRows || m_engine != TEngine::PostgreSQL);
         if (!query.prepare(parsed.Text))
-            raise(driverMessage(query.lastError()), sql);
+            raise(DriverMessage(query.lastError()), sql);
         if (keep) {
             if (m_cache->Prepared.size() >= TStatementCache::Limit)
                 m_cache->Prepared.clear();
@@ -535,7 +558,7 @@ QSqlQuery TDatabase::execute(const QString& sql, const TDBParameters& params, co
     }
     const bool ok = query.exec();
     if (!ok) {
-        const QString message = driverMessage(query.lastError());
+        const QString message = DriverMessage(query.lastError());
         if (keep)
             query.finish();
         raise(message, sql);
@@ -572,6 +595,24 @@ void TDatabase::Execute(const QString& sql, const TDBParameters& params, const T
 QSqlQuery TDatabase::Select(const QString& sql, const TDBParameters& params)
 {
     return execute(sql, params, {}, TRun::OwnRows);
+}
+
+std::unique_ptr<TRowCursor> TDatabase::SelectRows(const QString& sql, const TDBParameters& params)
+{
+    if (!m_sqliteRows || m_engine != TEngine::SQLite || !Connected())
+        return std::make_unique<TQueryCursor>(Select(sql, params));
+    if (m_selectObserver)
+        m_selectObserver(sql, params);
+    const TParsedSql parsed = checkedCall(sql, params, {});
+    QVariantList values;
+    values.reserve(parsed.Names.size());
+    for (qsizetype n = 0; n < parsed.Names.size(); ++n) {
+        const qsizetype pi = findIn(params, parsed.Names.at(n), n);
+        if (pi < 0)
+            raise(u"参数 %1 没有赋值"_s.arg(parsed.Names.at(n)), sql);
+        values.append(ToDb(params.at(pi).Value));
+    }
+    return SqliteRows::Open(Connection(), parsed.Text, values, sql);
 }
 
 QSqlRecord TDatabase::SelectFirst(const QString& sql, const TDBParameters& params)
@@ -633,7 +674,7 @@ void TDatabase::rawExec(const QString& sql)
 {
     QSqlQuery query(Connection());
     if (!query.exec(sql))
-        raise(driverMessage(query.lastError()), sql);
+        raise(DriverMessage(query.lastError()), sql);
 }
 
 int TDatabase::BeginTrans()
@@ -678,7 +719,7 @@ void TDatabase::CommitTrans()
     }
     QSqlQuery query(Connection());
     if (!query.exec(u"commit"_s)) {
-        const QString message = driverMessage(query.lastError());
+        const QString message = DriverMessage(query.lastError());
         if (verify && settleCommit(token, message))
             return;
         QSqlQuery(Connection()).exec(u"rollback"_s);

@@ -6,10 +6,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <functional>
 #include <memory>
+
+class TRowCursor;
+struct TParsedSql;
 
 // The engines Quorin runs on. The file provider is the embedded single-seat database; every
 // other provider is a database server shared by several workstations.
@@ -52,6 +56,9 @@ public:
     void Execute(const QString& sql, const TDBParameters& params = {}, const TxDBParameters& blobs = {});
     // Runs a select and returns the executed forward-only query. Raises as ExecSQL.
     QSqlQuery Select(const QString& sql, const TDBParameters& params = {});
+    // Runs a select for a caller that reads every row once, in order, as a data set loads. On SQLite
+    // the rows come from the engine's own interface where the driver shares our SQLite library.
+    std::unique_ptr<TRowCursor> SelectRows(const QString& sql, const TDBParameters& params = {});
     // Runs a select and reads its first row (an empty record when there is none). The row is read
     // before the call returns, so the prepared statement is kept for the next call as writes are:
     // the saves' locks and single-row reads then cost one round trip on a server, not three.
@@ -107,6 +114,9 @@ private:
     // `OwnRows`: the caller reads the result, so the query is its own and not kept for reuse.
     enum class TRun { Write, FirstRow, OwnRows };
     QSqlQuery execute(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs, TRun run);
+    // The checks every statement gets before it runs (an open connection, a live transaction, known
+    // parameters, storable text); returns the statement with positional placeholders.
+    TParsedSql checkedCall(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs);
     int run(const QString& sql, const TDBParameters& params, const TxDBParameters& blobs);
     void ensureOpen();
     void rawExec(const QString& sql);
@@ -125,7 +135,11 @@ private:
     int m_transDepth = 0;
     bool m_transDoomed = false;
     bool m_verifyCommit = false;
+    bool m_sqliteRows = false; // SelectRows may read the SQLite handle directly
 };
+
+// The driver's own words for an error, as the operator is shown them.
+QString DriverMessage(const QSqlError& error);
 
 // The process-wide database object; on a thread that has set its own with SetThreadDatabase, that one.
 TDatabase& Database();

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/RowCursor.h"
 #include "data/Notifier.h"
 #include "data/sets/LwDataSet.h"
 
@@ -30,8 +31,8 @@ void StatsQuery::Load(TLwDataSet& set, const QString& sql, const TDBParameters& 
 {
     set.Close();
     try {
-        QSqlQuery query = Database().Select(sql, params);
-        set.LoadFromQuery(query);
+        const std::unique_ptr<TRowCursor> rows = Database().SelectRows(sql, params);
+        set.Load(*rows);
     } catch (const EDatabaseError& error) {
         set.Close();
         report(sql, error);

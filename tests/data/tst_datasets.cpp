@@ -3,6 +3,7 @@
 #include "data/sets/LwClientDataSet.h"
 #include "data/sets/QuerySet.h"
 #include "data/sets/RecordSet.h"
+#include "data/RowCursor.h"
 #include "data/RowWriter.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestDatabase.h"
@@ -411,6 +412,170 @@ private slots:
             last = at;
         }
         QCOMPARE(last, QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7, 250)));
+    }
+
+    // A select a data set loads is read past the driver on SQLite (SelectRows). Every cell must come
+    // out as it does through the driver: each storage class into each column type, nulls, a whole
+    // amount kept as an integer, texts across and beyond a chunk, a leading byte-order mark, a stored
+    // text where a number or a date is declared, and the bound values of every type.
+    void selectRowsReadAsTheDriver_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }
+    void selectRowsReadAsTheDriver()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        TDatabase& db = Database();
+        const bool lite = db.Engine() == TEngine::SQLite;
+        db.Execute(u"create table cells (Id integer primary key, Whole %1, Amount numeric(12,2), Name varchar(50), "
+                   u"Note text, Flag smallint, Stamp %2, Data %3)"_s.arg(lite ? u"integer"_s : u"text"_s,
+                                                                      lite ? u"text"_s : u"timestamp(0)"_s,
+                                                                      lite ? u"blob"_s : u"bytea"_s));
+        const QString longText = u"长文字"_s.repeated(12000); // 36,000 characters: more than a chunk
+        struct TRow
+        {
+            QVariant Whole, Amount, Name, Note, Flag, Stamp;
+        };
+        const QList<TRow> rows = {
+            {7, 12, u"张三"_s, u"第一行"_s, 1, QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7))},
+            {-3, 12.5, u"李四"_s, QString(u""_s), 0, QDate(2024, 2, 29)},
+            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {2147483647, 0.01, u"Ascii only"_s, longText, 1, QDateTime(QDate(1999, 1, 2), QTime(23, 59, 59))},
+        };
+        int id = 0;
+        for (const TRow& row : rows) {
+            ++id;
+            db.ExecSQL(u"insert into cells(Id, Whole, Amount, Name, Note, Flag, Stamp) "
+                       u"values(:Id, :Whole, :Amount, :Name, :Note, :Flag, :Stamp)"_s,
+                       {MakeParam(u"Id"_s, id), MakeParam(u"Whole"_s, lite ? row.Whole : QVariant(row.Whole.toString())),
+                        MakeParam(u"Amount"_s, row.Amount), MakeParam(u"Name"_s, row.Name),
+                        MakeParam(u"Note"_s, row.Note), MakeParam(u"Flag"_s, row.Flag),
+                        MakeParam(u"Stamp"_s, row.Stamp)});
+        }
+        if (lite) {
+            // what an older file or another program may have left: text where a number or a date belongs
+            db.Execute(u"insert into cells(Id, Whole, Amount, Name, Stamp) values(5, 'abc', '3 元', 'x', '不是日期')"_s);
+        }
+        // a byte-order mark at the start of a stored text
+        db.Execute(u"update cells set Name=%1(65279)||Name where Id=2"_s.arg(lite ? u"char"_s : u"chr"_s));
+        db.Execute(lite ? u"update cells set Data=x'00ff10' where Id=1"_s : u"update cells set Data='\\x00ff10' where Id=1"_s);
+
+        const auto declared = [] {
+            auto set = std::make_unique<TLwDataSet>();
+            set->AddField(TFieldType::Integer, u"Id"_s, -1, true, QString());
+            set->AddField(TFieldType::Integer, u"Whole"_s, -1, true, QString());
+            set->AddField(TFieldType::Float, u"Amount"_s, -1, true, QString());
+            set->AddField(TFieldType::WideString, u"Name"_s, 50, true, QString());
+            set->AddField(TFieldType::Memo, u"Note"_s, -1, true, QString());
+            set->AddField(TFieldType::Boolean, u"Flag"_s, -1, true, QString());
+            set->AddField(TFieldType::DateTime, u"Stamp"_s, -1, true, QString());
+            set->AddField(TFieldType::Blob, u"Data"_s, -1, true, QString());
+            set->AddField(TFieldType::WideString, u"Given"_s, 50, true, QString());
+            set->AddField(TFieldType::DateTime, u"GivenDay"_s, -1, true, QString());
+            set->AddField(TFieldType::Integer, u"GivenFlag"_s, -1, true, QString());
+            set->AddField(TFieldType::Float, u"GivenAmount"_s, -1, true, QString());
+            return set;
+        };
+        const QString sql = u"select c.*, :Text as Given, :Day as GivenDay, :Flag as GivenFlag, :Amount as GivenAmount "
+                            u"from cells c where Id>=:First order by Id"_s;
+        const TDBParameters params = {MakeParam(u"Text"_s, u"参数"_s),
+                                      MakeParam(u"Day"_s, QDate(2026, 1, 2)),
+                                      MakeParam(u"Flag"_s, 1),
+                                      MakeParam(u"Amount"_s, 2.25),
+                                      MakeParam(u"First"_s, 1)};
+
+        const auto compareSets = [](const TLwDataSet& fast, const TLwDataSet& driver) {
+            QCOMPARE(fast.FieldCount(), driver.FieldCount());
+            QCOMPARE(fast.RecordCount(), driver.RecordCount());
+            for (int f = 0; f < driver.FieldCount(); ++f) {
+                QCOMPARE(fast.Fields().at(f).Name, driver.Fields().at(f).Name);
+                QCOMPARE(fast.Fields().at(f).Type, driver.Fields().at(f).Type);
+                for (int row = 0; row < driver.RecordCount(); ++row) {
+                    const QVariant a = fast.CellValue(row, f), b = driver.CellValue(row, f);
+                    QVERIFY2(a == b && a.isNull() == b.isNull() && fast.CellText(row, f) == driver.CellText(row, f),
+                             qPrintable(u"row %1, %2: %3 against %4"_s.arg(row).arg(driver.Fields().at(f).Name,
+                                                                             a.toString().left(20),
+                                                                             b.toString().left(20))));
+                }
+            }
+        };
+
+        const std::unique_ptr<TRowCursor> rowsRead = db.SelectRows(sql, params);
+        // on our platform the driver runs on the SQLite library we link, so the engine's rows are read directly
+        QCOMPARE(dynamic_cast<TQueryCursor*>(rowsRead.get()) == nullptr, lite);
+        auto fast = declared();
+        fast->Load(*rowsRead);
+        auto driver = declared();
+        TQueryCursor throughDriver(db.Select(sql, params));
+        driver->Load(throughDriver);
+        compareSets(*fast, *driver);
+        QCOMPARE(fast->RecordCount(), lite ? 5 : 4);
+        // the SQLite driver keeps a leading mark, the server's drops it
+        QCOMPARE(fast->CellValue(1, fast->FieldIndex(u"Name"_s)).toString(), lite ? u"\uFEFF李四"_s : u"李四"_s);
+        QCOMPARE(fast->CellValue(3, fast->FieldIndex(u"Note"_s)).toString(), longText);
+        QCOMPARE(fast->CellValue(0, fast->FieldIndex(u"Amount"_s)), QVariant(12.0));
+        QCOMPARE(fast->CellValue(2, fast->FieldIndex(u"GivenDay"_s)).toDateTime(),
+                 QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+        QCOMPARE(fast->CellValue(1, fast->FieldIndex(u"Stamp"_s)).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+        QVERIFY(fast->CellValue(2, fast->FieldIndex(u"Stamp"_s)).isNull());
+
+        // without declared fields each column is typed as the driver types it, expressions by their first row
+        const QString open = u"select Id, Whole, Amount, Name, Stamp, Id*2 as Twice, Amount/2 as Half, 'x' as Lit, "
+                             u"null as NoValue, count(*) over () as Total from cells order by Id"_s;
+        TLwDataSet autoFast;
+        const std::unique_ptr<TRowCursor> autoRows = db.SelectRows(open);
+        autoFast.Load(*autoRows);
+        TLwDataSet autoDriver;
+        TQueryCursor autoThroughDriver(db.Select(open));
+        autoDriver.Load(autoThroughDriver);
+        compareSets(autoFast, autoDriver);
+        QCOMPARE(autoFast.Fields().at(autoFast.FieldIndex(u"Twice"_s)).Type, TFieldType::Integer);
+    }
+
+    // A select that fails after some rows (here an overflow in the third) must not leave a set that
+    // looks whole: the load raises and the set is empty, through either way of reading the rows.
+    void failurePartWayEmptiesTheSet_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("direct");
+        for (const QString& engine : TTestDatabase::Engines()) {
+            QTest::newRow(qPrintable(engine + u" SelectRows"_s)) << engine << true;
+            QTest::newRow(qPrintable(engine + u" through the driver"_s)) << engine << false;
+        }
+    }
+    void failurePartWayEmptiesTheSet()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, direct);
+        QVERIFY(TTestDatabase::OpenEmpty(engine));
+        makePeople({u"张三"_s, u"李四"_s, u"王五"_s, u"赵六"_s});
+        TPeopleSet people;
+        TLwDataSet* set = people.DataSet();
+        QCOMPARE(people.Open(u"select Id, Name, Deposit, Adddate from people order by Id"_s), 4);
+        const QString failing = u"select case when Id=3 then abs(-9223372036854775807-1) else Id end as Id, Name, "
+                                u"Deposit, Adddate from people p order by p.Id"_s;
+        const auto load = [&] {
+            std::unique_ptr<TRowCursor> rows =
+                direct ? Database().SelectRows(failing) : std::make_unique<TQueryCursor>(Database().Select(failing));
+            set->Load(*rows);
+        };
+        if (Database().Engine() == TEngine::SQLite) {
+            // SQLite hands rows over as it finds them, so the error comes after the set began to fill
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, load());
+            QCOMPARE(set->RecordCount(), 0);
+            QCOMPARE(set->rowCount(), 0);
+            QVERIFY(set->Eof());
+        } else {
+            // a server reports it before the first row
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, load());
+        }
+
+        // through the query set the operator sees the select box and the command ends
+        QCOMPARE(people.Open(u"select Id, Name, Deposit, Adddate from people order by Id"_s), 4);
+        TRecordingNotifier notifier;
+        QVERIFY_THROWS_EXCEPTION(EAbort, people.Open(failing));
+        QCOMPARE(notifier.Messages().size(), 1);
+        QVERIFY(notifier.LastText().contains(u"overflow"_s, Qt::CaseInsensitive) ||
+                notifier.LastText().contains(u"out of range"_s));
+        QVERIFY(!people.Active());
     }
 
     void writeRules_data() { QTest::addColumn<QString>("engine"); TTestDatabase::AddEngineRows(); }

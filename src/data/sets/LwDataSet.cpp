@@ -1,12 +1,10 @@
 #include "data/sets/LwDataSet.h"
 
 #include "data/DbError.h"
+#include "data/RowCursor.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlField>
-#include <QtSql/QSqlRecord>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -159,10 +157,7 @@ TField& TLwDataSet::AddField(TFieldType type, const QString& name, int size, boo
     if (m_state == TState::Edit || m_state == TState::Insert)
         m_buffer.append(QVariant());
     if (structural) {
-        if (ControlsDisabled())
-            m_pendingReset = true;
-        else
-            endResetModel();
+        endReset();
     }
     return m_fields.last();
 }
@@ -194,6 +189,15 @@ int TLwDataSet::requireField(const QString& name) const
     return index;
 }
 
+void TLwDataSet::endReset()
+{
+    // with the controls disabled the views hear of it once, when they are enabled again
+    if (ControlsDisabled())
+        m_pendingReset = true;
+    else
+        endResetModel();
+}
+
 void TLwDataSet::requireActive() const
 {
     if (!Active())
@@ -212,10 +216,7 @@ void TLwDataSet::CreateDataSet()
     m_state = TState::Browse;
     m_current = -1;
     m_eof = m_bof = true;
-    if (ControlsDisabled())
-        m_pendingReset = true;
-    else
-        endResetModel();
+    endReset();
     emit CurrentChanged(0);
 }
 
@@ -232,10 +233,7 @@ void TLwDataSet::Close()
     m_state = TState::Inactive;
     m_current = -1;
     m_eof = m_bof = true;
-    if (ControlsDisabled())
-        m_pendingReset = true;
-    else
-        endResetModel();
+    endReset();
 }
 
 void TLwDataSet::resetColumns()
@@ -262,18 +260,21 @@ void TLwDataSet::storeRow(int row, const QVariantList& values)
         m_columns[f].Set(row, values.value(f));
 }
 
-void TLwDataSet::LoadFromQuery(QSqlQuery& query)
+void TLwDataSet::Load(TRowCursor& rows)
 {
-    const QSqlRecord record = query.record();
+    // The first row is read before the fields are made: a column without a declared type is typed by
+    // what it holds there, as the driver types it.
+    bool onRow = rows.Next();
+    QStringList names;
+    for (int c = 0; c < rows.ColumnCount(); ++c)
+        names.append(rows.ColumnName(c));
     QList<int> columnOf; // result column of each field, -1 for calculated fields
     // Without declared fields each result brings its own; they are not kept for the next query.
     if (m_fields.isEmpty() || m_autoFields) {
         m_fields.clear();
         m_fieldIndex.clear();
-        for (int c = 0; c < record.count(); ++c) {
-            const TFieldType type = typeOfColumn(record.field(c).metaType());
-            AddField(type, record.fieldName(c), -1, true, QString());
-        }
+        for (int c = 0; c < names.size(); ++c)
+            AddField(typeOfColumn(rows.ColumnType(c)), names.at(c), -1, true, QString());
         m_autoFields = true;
     }
     columnOf.reserve(m_fields.size());
@@ -282,14 +283,10 @@ void TLwDataSet::LoadFromQuery(QSqlQuery& query)
             columnOf.append(-1);
             continue;
         }
-        int column = record.indexOf(field.Name);
-        if (column < 0) {
-            for (int c = 0; c < record.count(); ++c)
-                if (record.fieldName(c).compare(field.Name, Qt::CaseInsensitive) == 0) {
-                    column = c;
-                    break;
-                }
-        }
+        int column = int(names.indexOf(field.Name));
+        for (int c = 0; c < names.size() && column < 0; ++c)
+            if (names.at(c).compare(field.Name, Qt::CaseInsensitive) == 0)
+                column = c;
         if (column < 0)
             throw EDatabaseError(u"没有找到字段 '%1'"_s.arg(field.Name));
         columnOf.append(column);
@@ -302,20 +299,27 @@ void TLwDataSet::LoadFromQuery(QSqlQuery& query)
     m_buffer.clear();
     m_state = TState::Browse;
     const qsizetype fieldCount = m_fields.size();
-    if (const int size = query.size(); size > 0) {
+    if (const qsizetype size = rows.Size(); size > 0) {
         m_serials.reserve(size);
         for (TValueColumn& column : m_columns)
             column.Reserve(size);
     }
-    while (query.next()) {
-        m_serials.append(m_nextSerial++);
-        for (qsizetype f = 0; f < fieldCount; ++f) {
-            const int column = columnOf.at(f);
-            if (column < 0)
-                m_columns[f].Append(QVariant());
-            else
-                m_columns[f].AppendRaw(query.value(column));
+    try {
+        for (; onRow; onRow = rows.Next()) {
+            m_serials.append(m_nextSerial++);
+            for (qsizetype f = 0; f < fieldCount; ++f) {
+                const int column = columnOf.at(f);
+                if (column < 0)
+                    m_columns[f].Append(QVariant());
+                else
+                    m_columns[f].AppendCell(rows, column);
+            }
         }
+    } catch (...) {
+        // a result that failed part way is not shown as if it were whole: the set closes
+        endReset();
+        Close();
+        throw;
     }
     for (TValueColumn& column : m_columns)
         column.Squeeze();
@@ -327,10 +331,7 @@ void TLwDataSet::LoadFromQuery(QSqlQuery& query)
     m_current = m_view.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.isEmpty();
-    if (ControlsDisabled())
-        m_pendingReset = true;
-    else
-        endResetModel();
+    endReset();
     emit CurrentChanged(RecNo());
 }
 
@@ -556,10 +557,7 @@ void TLwDataSet::SetFilter(TFilter filter)
     m_filter = std::move(filter);
     m_filterText.clear();
     rebuildView(Bookmark());
-    if (ControlsDisabled())
-        m_pendingReset = true;
-    else
-        endResetModel();
+    endReset();
     emit CurrentChanged(RecNo());
 }
 
@@ -610,10 +608,7 @@ void TLwDataSet::SetSort(const QString& sortText)
     m_sortText = sortText;
     m_sortKeys = keys;
     rebuildView(Bookmark());
-    if (ControlsDisabled())
-        m_pendingReset = true;
-    else
-        endResetModel();
+    endReset();
     emit CurrentChanged(RecNo());
 }
 
@@ -910,10 +905,7 @@ void TLwDataSet::Post()
             if (!ControlsDisabled())
                 beginResetModel();
             rebuildView(m_serials.at(row));
-            if (ControlsDisabled())
-                m_pendingReset = true;
-            else
-                endResetModel();
+            endReset();
         } else {
             const int at = int(m_view.size());
             if (!ControlsDisabled())
@@ -939,10 +931,7 @@ void TLwDataSet::Post()
             if (!ControlsDisabled())
                 beginResetModel();
             rebuildView(m_serials.at(row));
-            if (ControlsDisabled())
-                m_pendingReset = true;
-            else
-                endResetModel();
+            endReset();
             emit CurrentChanged(RecNo());
         } else if (ControlsDisabled()) {
             m_pendingReset = true;

@@ -12,7 +12,7 @@
 #include "data/sets/FieldType.h"
 #include "data/sets/ValueColumn.h"
 
-class QSqlQuery;
+class TRowCursor;
 
 // One declared column of a data set.
 struct TField
@@ -81,9 +81,10 @@ public:
     // Opens an empty client table on the declared fields.
     void CreateDataSet();
     void Close();
-    // Replaces the rows with the query's result. Declared fields bind by name and each must be in
-    // the result (EDatabaseError otherwise); without declared fields, one field per column is made.
-    void LoadFromQuery(QSqlQuery& query);
+    // Replaces the rows with a select's (TDatabase::SelectRows). Declared fields bind by name and each
+    // must be in the result (EDatabaseError otherwise); without declared fields, one field per column
+    // is made. A select that fails part way leaves the set empty and raises.
+    void Load(TRowCursor& rows);
 
     // Navigation, over the filtered and sorted rows
     int RecordCount() const { return int(m_view.size()); }
@@ -164,6 +165,8 @@ signals:
 private:
     int requireField(const QString& name) const;
     void requireActive() const;
+    // Ends a model reset begun with beginResetModel, or keeps it for EnableControls.
+    void endReset();
     void rebuildView(TBookmark keep);
     void sortView();
     // Runs the calculated-field callback on the stored row `row`.

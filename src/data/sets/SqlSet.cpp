@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/RowCursor.h"
 #include "data/Notifier.h"
 
 using namespace Qt::StringLiterals;
@@ -16,8 +17,8 @@ int TSqlSet::Open(const QString& sql, const TDBParameters& params)
     m_sql = sql;
     m_params = params;
     try {
-        QSqlQuery query = Database().Select(sql, params);
-        m_dataSet->LoadFromQuery(query);
+        const std::unique_ptr<TRowCursor> rows = Database().SelectRows(sql, params);
+        m_dataSet->Load(*rows);
     } catch (const EDatabaseError& error) {
         m_dataSet->Close();
         Notifier().Info(u"SQL语句错误,原文如下:\r\n"_s + sql + u"\r\n\r\n错误提示:\r\n"_s + error.DriverMessage());

@@ -1,8 +1,10 @@
 #include "data/sets/ValueColumn.h"
 
 #include "data/DbError.h"
+#include "data/RowCursor.h"
 #include "data/sets/LwDataSet.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -27,14 +29,16 @@ qint64 momentOf(const QDate& date, const QTime& time)
 
 } // namespace
 
-bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time)
+namespace {
+
+template <typename TChar> bool readStored(const TChar* text, qsizetype size, QDate* date, QTime* time)
 {
     auto digits = [&](qsizetype at, int count, int& out) {
-        if (at + count > text.size())
+        if (at + count > size)
             return false;
         int value = 0;
         for (qsizetype i = at; i < at + count; ++i) {
-            const char16_t c = text.at(i).unicode();
+            const auto c = char16_t(text[i]);
             if (c < u'0' || c > u'9')
                 return false;
             value = value * 10 + (c - u'0');
@@ -42,22 +46,22 @@ bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time)
         out = value;
         return true;
     };
+    auto is = [&](qsizetype at, char16_t c) { return at < size && char16_t(text[at]) == c; };
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    if (!digits(0, 4, year) || text.size() < 10 || text.at(4) != u'-' || !digits(5, 2, month) || text.at(7) != u'-' ||
-        !digits(8, 2, day))
+    if (!digits(0, 4, year) || size < 10 || !is(4, u'-') || !digits(5, 2, month) || !is(7, u'-') || !digits(8, 2, day))
         return false;
     qsizetype at = 10;
-    if (at < text.size()) {
-        if ((text.at(at) != u' ' && text.at(at) != u'T') || !digits(at + 1, 2, hour) || at + 3 >= text.size() ||
-            text.at(at + 3) != u':' || !digits(at + 4, 2, minute))
+    if (at < size) {
+        if ((!is(at, u' ') && !is(at, u'T')) || !digits(at + 1, 2, hour) || !is(at + 3, u':') ||
+            !digits(at + 4, 2, minute))
             return false;
         at += 6;
-        if (at < text.size()) {
-            if (text.at(at) != u':' || !digits(at + 1, 2, second))
+        if (at < size) {
+            if (!is(at, u':') || !digits(at + 1, 2, second))
                 return false;
             at += 3;
-            if (at < text.size()) {
-                if (text.at(at) != u'.' || !digits(at + 1, 3, msec) || at + 4 != text.size())
+            if (at < size) {
+                if (!is(at, u'.') || !digits(at + 1, 3, msec) || at + 4 != size)
                     return false;
             }
         }
@@ -65,6 +69,19 @@ bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time)
     *date = QDate(year, month, day);
     *time = QTime(hour, minute, second, msec);
     return date->isValid() && time->isValid();
+}
+
+} // namespace
+
+bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time)
+{
+    return readStored(text.utf16(), text.size(), date, time);
+}
+
+bool ReadStoredDateTime(QByteArrayView text, QDate* date, QTime* time)
+{
+    // a stored date is plain ASCII; a byte of a longer UTF-8 character is never a digit or a mark
+    return readStored(reinterpret_cast<const unsigned char*>(text.data()), text.size(), date, time);
 }
 
 TValueColumn::TValueColumn(TFieldType type) : m_type(type)
@@ -155,31 +172,58 @@ void TValueColumn::appendDefault()
     }
 }
 
-TValueColumn::TSpan TValueColumn::addText(QStringView text)
+char16_t* TValueColumn::room(qsizetype length)
 {
-    const qsizetype length = text.size();
-    if (length == 0)
-        return TSpan{};
-    if (length > std::numeric_limits<quint32>::max() || qsizetype(m_chunks.size()) + 1 >= kMostChunks)
-        throw EDatabaseError(u"数据集中的文字太多, 无法全部载入内存."_s);
-    auto copy = [&](char16_t* to) { std::memcpy(to, text.utf16(), size_t(length) * sizeof(char16_t)); };
-    if (length > kChunkChars) {
-        auto own = std::make_unique_for_overwrite<char16_t[]>(size_t(length));
-        copy(own.get());
-        m_chunks.push_back(std::move(own));
-        return TSpan{quint32(m_chunks.size() - 1) << kPlaceBits, quint32(length)};
-    }
     if (m_current < 0 || m_used + length > m_capacity) {
+        if (qsizetype(m_chunks.size()) + 1 >= kMostChunks)
+            throw EDatabaseError(u"数据集中的文字太多, 无法全部载入内存."_s);
         // each new chunk twice the last, up to the largest
         m_capacity = std::min(kChunkChars, std::max({kFirstChunkChars, m_capacity * 2, length}));
         m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(m_capacity)));
         m_current = int(m_chunks.size() - 1);
         m_used = 0;
     }
-    copy(m_chunks[size_t(m_current)].get() + m_used);
-    const TSpan span{(quint32(m_current) << kPlaceBits) | quint32(m_used), quint32(length)};
-    m_used += length;
+    return m_chunks[size_t(m_current)].get() + m_used;
+}
+
+TValueColumn::TSpan TValueColumn::taken(qsizetype used)
+{
+    const TSpan span{(quint32(m_current) << kPlaceBits) | quint32(m_used), quint32(used)};
+    m_used += used;
     return span;
+}
+
+TValueColumn::TSpan TValueColumn::addText(QStringView text)
+{
+    const qsizetype length = text.size();
+    if (length == 0)
+        return TSpan{};
+    if (length > kChunkChars) {
+        if (length > std::numeric_limits<quint32>::max() || qsizetype(m_chunks.size()) + 1 >= kMostChunks)
+            throw EDatabaseError(u"数据集中的文字太多, 无法全部载入内存."_s);
+        // a long text has a chunk of its own
+        auto own = std::make_unique_for_overwrite<char16_t[]>(size_t(length));
+        std::memcpy(own.get(), text.utf16(), size_t(length) * sizeof(char16_t));
+        m_chunks.push_back(std::move(own));
+        return TSpan{quint32(m_chunks.size() - 1) << kPlaceBits, quint32(length)};
+    }
+    std::memcpy(room(length), text.utf16(), size_t(length) * sizeof(char16_t));
+    return taken(length);
+}
+
+TValueColumn::TSpan TValueColumn::addUtf8(QByteArrayView bytes)
+{
+    // UTF-8 never takes fewer bytes than UTF-16 takes characters, so room for the bytes is enough
+    const qsizetype most = bytes.size();
+    if (most == 0)
+        return TSpan{};
+    if (most > kChunkChars)
+        return addText(QString::fromUtf8(bytes));
+    // a mark at the start stays a character, as it does in a QString made of the same bytes
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    char16_t* to = room(most);
+    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(to), bytes);
+    return taken(qsizetype(reinterpret_cast<const char16_t*>(end) - to));
 }
 
 void TValueColumn::store(qsizetype row, const QVariant& value)
@@ -288,6 +332,56 @@ void TValueColumn::AppendRaw(const QVariant& raw)
         return;
     }
     Append(TLwDataSet::Convert(m_type, raw));
+}
+
+void TValueColumn::AppendCell(const TRowCursor& rows, int column)
+{
+    using TCell = TRowCursor::TCell;
+    switch (rows.Kind(column)) {
+    case TCell::Null:
+        m_null.push_back(true);
+        appendDefault();
+        return;
+    case TCell::Integer:
+        if (m_store == TStore::Int) {
+            m_null.push_back(false);
+            m_ints.append(int(rows.Integer(column)));
+            return;
+        }
+        if (m_store == TStore::Real) {
+            // an amount that happens to be whole is stored as an integer
+            m_null.push_back(false);
+            m_reals.append(double(rows.Integer(column)));
+            return;
+        }
+        break;
+    case TCell::Real:
+        if (m_store == TStore::Real) {
+            m_null.push_back(false);
+            m_reals.append(rows.Real(column));
+            return;
+        }
+        break;
+    case TCell::Text:
+        if (m_store == TStore::Text) {
+            m_null.push_back(false);
+            m_spans.append(addUtf8(rows.Utf8(column)));
+            return;
+        }
+        if (m_store == TStore::When) {
+            QDate date;
+            QTime time;
+            if (ReadStoredDateTime(rows.Utf8(column), &date, &time)) {
+                m_null.push_back(false);
+                m_moments.append(momentOf(date, time));
+                return;
+            }
+        }
+        break;
+    case TCell::Other:
+        break;
+    }
+    AppendRaw(rows.Value(column));
 }
 
 QStringView TValueColumn::Text(qsizetype row) const

@@ -13,6 +13,9 @@
 // Reads a date in the form the program stores it, "yyyy-MM-dd" optionally followed by " hh:mm", ":ss"
 // and ".zzz" ("T" for the space too), digit by digit. False for anything else or an impossible date.
 bool ReadStoredDateTime(QStringView text, QDate* date, QTime* time);
+bool ReadStoredDateTime(QByteArrayView text, QDate* date, QTime* time);
+
+class TRowCursor;
 
 // The values of one field in every stored row of a data set, kept as the field's type: whole numbers
 // as ints, amounts as doubles, dates as their local date and time in milliseconds, and texts one after
@@ -41,6 +44,9 @@ public:
     void Remove(qsizetype row);
     // Appends a value as the driver gave it, converted to the column's type.
     void AppendRaw(const QVariant& raw);
+    // The same for a cell of the cursor's current row, read as what the engine says it holds where the
+    // column keeps that as it is (a whole number, a number, a text, a stored date).
+    void AppendCell(const TRowCursor& rows, int column);
 
     QVariant At(qsizetype row) const;
     bool IsNull(qsizetype row) const { return m_null[size_t(row)]; }
@@ -73,6 +79,11 @@ private:
     void appendDefault();
     void store(qsizetype row, const QVariant& value);
     TSpan addText(QStringView text);
+    TSpan addUtf8(QByteArrayView bytes);
+    // Room for up to `length` characters in the chunk being filled (a new chunk when it has too little);
+    // taken() then keeps the first `used` of them.
+    char16_t* room(qsizetype length);
+    TSpan taken(qsizetype used);
 
     TFieldType m_type;
     TStore m_store;

@@ -6,12 +6,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <functional>
 #include <memory>
 
+class QSqlError;
 class TRowCursor;
 struct TParsedSql;
 

@@ -37,7 +37,10 @@ public:
     TSqliteCursor& operator=(const TSqliteCursor&) = delete;
 
     int ColumnCount() const override { return sqlite3_column_count(m_statement); }
-    QString ColumnName(int column) const override { return QString::fromUtf8(sqlite3_column_name(m_statement, column)); }
+    QString ColumnName(int column) const override
+    {
+        return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+    }
     QMetaType ColumnType(int column) const override
     {
         // as the Qt driver types a column: by its declared type, else by the first row

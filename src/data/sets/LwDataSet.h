@@ -83,7 +83,7 @@ public:
     void Close();
     // Replaces the rows with a select's (TDatabase::SelectRows). Declared fields bind by name and each
     // must be in the result (EDatabaseError otherwise); without declared fields, one field per column
-    // is made. A select that fails part way leaves the set empty and raises.
+    // is made. A select that fails part way leaves the set closed and raises.
     void Load(TRowCursor& rows);
 
     // Navigation, over the filtered and sorted rows

@@ -27,10 +27,6 @@ qint64 momentOf(const QDate& date, const QTime& time)
     return date.toJulianDay() * kDay + time.msecsSinceStartOfDay();
 }
 
-} // namespace
-
-namespace {
-
 template <typename TChar> bool readStored(const TChar* text, qsizetype size, QDate* date, QTime* time)
 {
     auto digits = [&](qsizetype at, int count, int& out) {
@@ -296,6 +292,22 @@ void TValueColumn::Remove(qsizetype row)
     }
 }
 
+template <typename T> void TValueColumn::put(QList<T>& values, T value)
+{
+    m_null.push_back(false);
+    values.append(value);
+}
+
+template <typename TText> bool TValueColumn::putStoredDate(TText text)
+{
+    QDate date;
+    QTime time;
+    if (!ReadStoredDateTime(text, &date, &time))
+        return false;
+    put(m_moments, momentOf(date, time));
+    return true;
+}
+
 void TValueColumn::AppendRaw(const QVariant& raw)
 {
     if (raw.isNull() || !raw.isValid()) {
@@ -308,27 +320,17 @@ void TValueColumn::AppendRaw(const QVariant& raw)
     if (typeId == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(raw.constData());
         if (m_store == TStore::Text) {
-            m_null.push_back(false);
-            m_spans.append(addText(text));
+            put(m_spans, addText(text));
             return;
         }
-        if (m_store == TStore::When) {
-            QDate date;
-            QTime time;
-            if (ReadStoredDateTime(text, &date, &time)) {
-                m_null.push_back(false);
-                m_moments.append(momentOf(date, time));
-                return;
-            }
-        }
+        if (m_store == TStore::When && putStoredDate(QStringView(text)))
+            return;
     } else if (m_store == TStore::Int && (typeId == QMetaType::LongLong || typeId == QMetaType::Int)) {
-        m_null.push_back(false);
-        m_ints.append(typeId == QMetaType::Int ? *static_cast<const int*>(raw.constData())
-                                               : int(*static_cast<const qlonglong*>(raw.constData())));
+        put(m_ints, typeId == QMetaType::Int ? *static_cast<const int*>(raw.constData())
+                                             : int(*static_cast<const qlonglong*>(raw.constData())));
         return;
     } else if (m_store == TStore::Real && typeId == QMetaType::Double) {
-        m_null.push_back(false);
-        m_reals.append(*static_cast<const double*>(raw.constData()));
+        put(m_reals, *static_cast<const double*>(raw.constData()));
         return;
     }
     Append(TLwDataSet::Convert(m_type, raw));
@@ -344,39 +346,28 @@ void TValueColumn::AppendCell(const TRowCursor& rows, int column)
         return;
     case TCell::Integer:
         if (m_store == TStore::Int) {
-            m_null.push_back(false);
-            m_ints.append(int(rows.Integer(column)));
+            put(m_ints, int(rows.Integer(column)));
             return;
         }
         if (m_store == TStore::Real) {
             // an amount that happens to be whole is stored as an integer
-            m_null.push_back(false);
-            m_reals.append(double(rows.Integer(column)));
+            put(m_reals, double(rows.Integer(column)));
             return;
         }
         break;
     case TCell::Real:
         if (m_store == TStore::Real) {
-            m_null.push_back(false);
-            m_reals.append(rows.Real(column));
+            put(m_reals, rows.Real(column));
             return;
         }
         break;
     case TCell::Text:
         if (m_store == TStore::Text) {
-            m_null.push_back(false);
-            m_spans.append(addUtf8(rows.Utf8(column)));
+            put(m_spans, addUtf8(rows.Utf8(column)));
             return;
         }
-        if (m_store == TStore::When) {
-            QDate date;
-            QTime time;
-            if (ReadStoredDateTime(rows.Utf8(column), &date, &time)) {
-                m_null.push_back(false);
-                m_moments.append(momentOf(date, time));
-                return;
-            }
-        }
+        if (m_store == TStore::When && putStoredDate(rows.Utf8(column)))
+            return;
         break;
     case TCell::Other:
         break;

@@ -19,10 +19,10 @@ class TRowCursor;
 
 // The values of one field in every stored row of a data set, kept as the field's type: whole numbers
 // as ints, amounts as doubles, dates as their local date and time in milliseconds, and texts one after
-// another in one block of characters. A row of QVariants cost 32 bytes a cell plus a separate
-// allocation for every text; kept by column a number or a date costs 4 or 8 bytes and a text 8 bytes
-// besides its characters, so a text that repeats down the column costs no more than its few
-// characters each time and is not looked up to be shared. A date is read from its stored text without making a QDateTime,
+// another in chunks of characters. A row of QVariants cost 32 bytes a cell plus a separate allocation
+// for every text; kept by column a number or a date costs 4 or 8 bytes and a text 8 bytes besides its
+// characters, so a text that repeats down the column costs no more than its few characters each time
+// and is not looked up to be shared. A date is read from its stored text without making a QDateTime,
 // whose local-time arithmetic cost more than the rest of a load: the QDateTime is made when the value
 // is asked for, and the text a grid shows needs none.
 class TValueColumn
@@ -69,7 +69,7 @@ private:
         Text,
         Bytes,
     };
-    // A text's place: its chunk and where in the chunk (packed, see addText), and its length.
+    // A text's place: its chunk and where in the chunk (packed, see taken), and its length.
     struct TSpan
     {
         quint32 Where = 0;
@@ -84,12 +84,16 @@ private:
     // taken() then keeps the first `used` of them.
     char16_t* room(qsizetype length);
     TSpan taken(qsizetype used);
+    // Appends a value that is not null to the list of the column's store.
+    template <typename T> void put(QList<T>& values, T value);
+    // Appends the date a stored date text reads as; false, appending nothing, when it is not one.
+    template <typename TText> bool putStoredDate(TText text);
 
     TFieldType m_type;
     TStore m_store;
     std::vector<bool> m_null;
-    QList<int> m_ints;      // Integer, Boolean
-    QList<double> m_reals;  // Float
+    QList<int> m_ints;       // Integer, Boolean
+    QList<double> m_reals;   // Float
     QList<qint64> m_moments; // DateTime
     // Texts are written one after another into chunks that never move: growing one block by copying
     // it cost more than all the rest of a large load.

@@ -9,8 +9,9 @@
 // open, nearly all of them overdue: the worst a neglected library reaches).
 //
 //   bench_loanquery [--books N] [--readers N] [--loans N] [--mix realistic|heavy] [--runs N] [--pg]
-//                   [--file FILE] [--plan] [--cache MB] [--json]
-//   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG (in a schema of its own).
+//                   [--pg-schema NAME] [--file FILE] [--plan] [--cache MB] [--json]
+//   --pg also measures the PostgreSQL server named by QUORIN_TEST_PG, in a schema of its own that is
+//   dropped afterwards; --pg-schema NAME keeps it, and measures an existing one as it is.
 
 #include "BenchLibrary.h"
 #include "BenchOut.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -323,6 +325,9 @@ int main(int argc, char** argv)
                       u"MIX"_s, u"realistic"_s});
     parser.addOption({u"runs"_s, u"Runs per figure."_s, u"N"_s, u"7"_s});
     parser.addOption({u"pg"_s, u"Also measure PostgreSQL (QUORIN_TEST_PG)."_s});
+    parser.addOption({u"pg-schema"_s,
+                      u"Keep the PostgreSQL library in schema NAME; an existing one is measured as it is."_s,
+                      u"NAME"_s});
     parser.addOption(
         {u"file"_s, u"Keep the SQLite database in FILE; an existing one is measured as it is."_s, u"FILE"_s});
     parser.addOption({u"plan"_s, u"Print the SQLite plan of each statement."_s});
@@ -360,12 +365,25 @@ int main(int argc, char** argv)
         QString error;
         if (server.isEmpty() || !Database().TryConnect(server, &error))
             qFatal("postgresql: %s", qPrintable(server.isEmpty() ? u"QUORIN_TEST_PG is empty"_s : error));
-        const QString schema = u"bench_loanquery_%1"_s.arg(QCoreApplication::applicationPid());
-        Database().Execute(u"create schema %1"_s.arg(schema));
+        const bool keep = parser.isSet(u"pg-schema"_s);
+        const QString schema = keep ? parser.value(u"pg-schema"_s).toLower()
+                                    : u"bench_loanquery_%1"_s.arg(QCoreApplication::applicationPid());
+        static const QRegularExpression plainName(u"^[a-z_][a-z0-9_]*$"_s);
+        if (!plainName.match(schema).hasMatch())
+            qFatal("--pg-schema takes a plain name (letters, digits, _)");
+        const bool filled = keep && Database()
+                                        .SelectFirst(u"select 1 from information_schema.schemata where "
+                                                     u"schema_name = :Name"_s,
+                                                     {{u"Name"_s, schema}})
+                                        .count() > 0;
+        if (!filled)
+            Database().Execute(u"create schema %1"_s.arg(schema));
         Database().Execute(u"set search_path to %1, public"_s.arg(schema));
-        TSchema::Create(Database());
-        runEngine(u"PostgreSQL"_s, runs, true);
-        Database().Execute(u"drop schema %1 cascade"_s.arg(schema));
+        if (!filled)
+            TSchema::Create(Database());
+        runEngine(u"PostgreSQL"_s, runs, !filled);
+        if (!keep)
+            Database().Execute(u"drop schema %1 cascade"_s.arg(schema));
         Database().Release();
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "data/config/ConnectionString.h"
 #include "data/DbError.h"
 #include "data/RowCursor.h"
+#include "data/PgCursor.h"
 #include "data/SqliteCursor.h"
 #include "data/Notifier.h"
 #include "data/StorableText.h"
@@ -258,7 +259,7 @@ void TDatabase::Release()
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
     m_engine = TEngine::None;
-    m_sqliteRows = false;
+    m_engineRows = false;
     m_transDepth = 0;
     m_transDoomed = false;
 }
@@ -347,7 +348,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
         // The map only serves reads: writes still go through the journal as before.
         probe.exec(u"pragma mmap_size=%1"_s.arg(MappedBytes));
         m_engine = TEngine::SQLite;
-        m_sqliteRows = SqliteRows::SharesLibrary(db);
+        m_engineRows = SqliteRows::SharesLibrary(db);
         return true;
     }
 
@@ -386,6 +387,7 @@ bool TDatabase::TryConnect(const QString& connectionString, QString* error, bool
             return fail(message);
         }
         m_engine = TEngine::PostgreSQL;
+        m_engineRows = PgRows::SharesLibrary(db);
         return true;
     }
 
@@ -413,7 +415,7 @@ void TDatabase::SetConnected(bool connected)
         db.close();
     }
     m_engine = TEngine::None;
-    m_sqliteRows = false;
+    m_engineRows = false;
     m_transDepth = 0;
     m_transDoomed = false;
 }
@@ -599,8 +601,10 @@ QSqlQuery TDatabase::Select(const QString& sql, const TDBParameters& params)
 
 std::unique_ptr<TRowCursor> TDatabase::SelectRows(const QString& sql, const TDBParameters& params)
 {
-    if (!m_sqliteRows || m_engine != TEngine::SQLite || !Connected())
+    if (!m_engineRows || !Connected())
         return std::make_unique<TQueryCursor>(Select(sql, params));
+    if (m_engine == TEngine::PostgreSQL)
+        return PgRows::Rows(Select(sql, params));
     if (m_selectObserver)
         m_selectObserver(sql, params);
     const TParsedSql parsed = checkedCall(sql, params, {});

@@ -56,8 +56,9 @@ public:
     void Execute(const QString& sql, const TDBParameters& params = {}, const TxDBParameters& blobs = {});
     // Runs a select and returns the executed forward-only query. Raises as ExecSQL.
     QSqlQuery Select(const QString& sql, const TDBParameters& params = {});
-    // Runs a select for a caller that reads every row once, in order, as a data set loads. On SQLite
-    // the rows come from the engine's own interface where the driver shares our SQLite library.
+    // Runs a select for a caller that reads every row once, in order, as a data set loads. Where the
+    // driver shares our library (SQLite's, or the server's libpq) the rows come from the engine's own
+    // interface, past the driver's conversions.
     std::unique_ptr<TRowCursor> SelectRows(const QString& sql, const TDBParameters& params = {});
     // Runs a select and reads its first row (an empty record when there is none). The row is read
     // before the call returns, so the prepared statement is kept for the next call as writes are:
@@ -135,7 +136,7 @@ private:
     int m_transDepth = 0;
     bool m_transDoomed = false;
     bool m_verifyCommit = false;
-    bool m_sqliteRows = false; // SelectRows may read the SQLite handle directly
+    bool m_engineRows = false; // SelectRows may read the engine's rows past the driver
 };
 
 // The driver's own words for an error, as the operator is shown them.

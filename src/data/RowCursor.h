@@ -8,9 +8,9 @@
 #include <QtSql/QSqlRecord>
 
 // The rows of an executed select, read forward one at a time. A data set loads its columns from one:
-// where the engine can say what a cell holds (a whole number, a number with decimals, a text as UTF-8)
-// the cell goes into its column as it is, with no QVariant and no QString made for it; every other
-// cell is read as the Qt driver gives it.
+// where the engine can say what a cell holds (a whole number, a number with decimals, a text as UTF-8,
+// a date in its written form) the cell goes into its column as it is, with no QVariant and no QString
+// made for it; every other cell is read as the Qt driver gives it.
 class TRowCursor
 {
 public:
@@ -20,6 +20,7 @@ public:
         Integer,
         Real,
         Text,
+        Date,  // a date or a moment as the engine writes it, "yyyy-MM-dd hh:mm:ss" and the like (Utf8)
         Other, // read it with Value
     };
 
@@ -38,7 +39,7 @@ public:
     virtual TCell Kind(int column) const = 0;
     virtual qint64 Integer(int column) const;
     virtual double Real(int column) const;
-    // A Text cell's characters, valid until the next call on the cursor.
+    // A Text or Date cell's characters, valid until the next call on the cursor.
     virtual QByteArrayView Utf8(int column) const;
     // Any cell as a QVariant, as the Qt driver gives it.
     virtual QVariant Value(int column) const = 0;

@@ -454,6 +454,14 @@ private slots:
             // what an older file or another program may have left: text where a number or a date belongs
             db.Execute(u"insert into cells(Id, Whole, Amount, Name, Stamp) values(5, 'abc', '3 元', 'x', '不是日期')"_s);
         }
+        // Enough further rows that a server keeps the result it received rather than copying a small
+        // one out: only then are its rows read past the driver.
+        db.Execute(u"with recursive g(n) as (select 100 union all select n+1 from g where n<399) "
+                   u"insert into cells(Id, Whole, Amount, Name, Note, Flag, Stamp) "
+                   u"select n, %1, n/8.0, 'R'||%2, '第'||%2||'行', n % 2, %3 from g"_s.arg(
+                       lite ? u"n*7"_s : u"cast(n*7 as text)"_s, lite ? u"n"_s : u"cast(n as text)"_s,
+                       lite ? u"datetime('2024-01-01', '+'||n||' hours')"_s
+                            : u"timestamp '2024-01-01' + n * interval '1 hour'"_s));
         // a byte-order mark at the start of a stored text
         db.Execute(u"update cells set Name=%1(65279)||Name where Id=2"_s.arg(lite ? u"char"_s : u"chr"_s));
         db.Execute(lite ? u"update cells set Data=x'00ff10' where Id=1"_s : u"update cells set Data='\\x00ff10' where Id=1"_s);
@@ -499,15 +507,15 @@ private slots:
         };
 
         const std::unique_ptr<TRowCursor> rowsRead = db.SelectRows(sql, params);
-        // on our platform the driver runs on the SQLite library we link, so the engine's rows are read directly
-        QCOMPARE(dynamic_cast<TQueryCursor*>(rowsRead.get()) == nullptr, lite);
+        // on our platform the drivers run on the SQLite and libpq we link, so the engine's rows are read directly
+        QVERIFY(dynamic_cast<TQueryCursor*>(rowsRead.get()) == nullptr);
         auto fast = declared();
         fast->Load(*rowsRead);
         auto driver = declared();
         TQueryCursor throughDriver(db.Select(sql, params));
         driver->Load(throughDriver);
         compareSets(*fast, *driver);
-        QCOMPARE(fast->RecordCount(), lite ? 5 : 4);
+        QCOMPARE(fast->RecordCount(), (lite ? 5 : 4) + 300);
         // the SQLite driver keeps a leading mark, the server's drops it
         QCOMPARE(fast->CellValue(1, fast->FieldIndex(u"Name"_s)).toString(), lite ? u"\uFEFF李四"_s : u"李四"_s);
         QCOMPARE(fast->CellValue(3, fast->FieldIndex(u"Note"_s)).toString(), longText);
@@ -528,6 +536,62 @@ private slots:
         autoDriver.Load(autoThroughDriver);
         compareSets(autoFast, autoDriver);
         QCOMPARE(autoFast.Fields().at(autoFast.FieldIndex(u"Twice"_s)).Type, TFieldType::Integer);
+        if (lite)
+            return;
+
+        // The server's own types, each as the driver reads it: the largest whole numbers, the number
+        // words, a numeric too long for a double, moments with microseconds and with a zone, a day
+        // before the common era, flags, and texts of types the driver does not know.
+        db.Execute(u"create table odd (Id int primary key, Big bigint, Small smallint, F4 real, F8 double precision, "
+                   u"Num numeric, LongNum numeric, Day date, Fine timestamp(6), Zoned timestamptz, Yes boolean, "
+                   u"Uid uuid, Tag citext)"_s);
+        db.Execute(u"insert into odd values "
+                   u"(1, 9223372036854775807, -32768, 1.5, 'Infinity', 0.1, 1e30, '2024-02-29', "
+                   u"'2024-02-29 10:11:12.345678', '2024-02-29 10:11:12+08', true, "
+                   u"'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', 'ABC'), "
+                   u"(2, -9223372036854775808, 32767, '-Infinity', -2.5e-300, -12345678.125, "
+                   u"123456789012345678901234567890.5, '0044-03-15 BC', '2024-01-01 00:00:00.5', "
+                   u"'1999-12-31 23:59:59.999+00', false, null, '中文'), "
+                   u"(3, null, null, null, null, null, null, null, null, null, null, null, null)"_s);
+        db.Execute(u"insert into odd select g, g::bigint * 1000000007, g % 100, g / 3.0, g / 7.0, g / 11.0, g, "
+                   u"date '2024-01-01' + g, timestamp '2024-01-01' + g * interval '1.234567 second', "
+                   u"timestamptz '2024-01-01 00:00:00+00' + g * interval '1 minute', g % 2 = 0, "
+                   u"md5(g::text)::uuid, 'T' || g from generate_series(10, 309) g"_s);
+        const auto odd = [](TFieldType moment) {
+            auto set = std::make_unique<TLwDataSet>();
+            set->AddField(TFieldType::Integer, u"Id"_s, -1, true, QString());
+            set->AddField(TFieldType::Integer, u"Big"_s, -1, true, QString());
+            set->AddField(TFieldType::Integer, u"Small"_s, -1, true, QString());
+            for (const QString& name : {u"F4"_s, u"F8"_s, u"Num"_s, u"LongNum"_s})
+                set->AddField(TFieldType::Float, name, -1, true, QString());
+            for (const QString& name : {u"Day"_s, u"Fine"_s, u"Zoned"_s})
+                set->AddField(moment, name, moment == TFieldType::DateTime ? -1 : 40, true, QString());
+            set->AddField(TFieldType::Boolean, u"Yes"_s, -1, true, QString());
+            set->AddField(TFieldType::WideString, u"Uid"_s, 40, true, QString());
+            set->AddField(TFieldType::WideString, u"Tag"_s, 40, true, QString());
+            return set;
+        };
+        const QString oddSql = u"select * from odd order by Id"_s;
+        // the moments into moment columns, then into text columns, then as the driver types them
+        for (const TFieldType moment : {TFieldType::DateTime, TFieldType::WideString}) {
+            const std::unique_ptr<TRowCursor> oddRows = db.SelectRows(oddSql);
+            QVERIFY(dynamic_cast<TQueryCursor*>(oddRows.get()) == nullptr);
+            auto oddFast = odd(moment);
+            oddFast->Load(*oddRows);
+            auto oddDriver = odd(moment);
+            TQueryCursor oddThroughDriver(db.Select(oddSql));
+            oddDriver->Load(oddThroughDriver);
+            compareSets(*oddFast, *oddDriver);
+            QCOMPARE(oddFast->RecordCount(), 303);
+        }
+        TLwDataSet oddAuto, oddAutoDriver;
+        const std::unique_ptr<TRowCursor> oddAutoRows = db.SelectRows(oddSql);
+        oddAuto.Load(*oddAutoRows);
+        TQueryCursor oddAutoThroughDriver(db.Select(oddSql));
+        oddAutoDriver.Load(oddAutoThroughDriver);
+        compareSets(oddAuto, oddAutoDriver);
+        QCOMPARE(oddAuto.CellValue(0, oddAuto.FieldIndex(u"Fine"_s)).toDateTime().time(), QTime(10, 11, 12, 346)); // the driver rounds the microseconds
+        QCOMPARE(oddAuto.CellValue(1, oddAuto.FieldIndex(u"Num"_s)), QVariant(-12345678.125));
     }
 
     // A select that fails after some rows (here an overflow in the third) must not leave a set that

@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 #include <QTime>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -160,14 +162,21 @@ QList<ROpenLoan> OpenLoans(TItemKind kind, int readerId)
 
 int OverdueDays(const QDateTime& due, const QDateTime& now)
 {
-    if (!due.isValid() || !now.isValid() || now <= due)
+    if (!due.isValid() || !now.isValid())
+        return 0;
+    return OverdueDays(due.date(), due.time(), now.date(), now.time());
+}
+
+int OverdueDays(QDate dueDay, QTime dueTime, QDate today, QTime timeNow)
+{
+    if (!dueDay.isValid() || !today.isValid())
         return 0;
     // Count calendar days rather than seconds, so a day that is shorter or longer by a clock change
-    // still counts as one; a day only counts once it has fully passed.
-    qint64 days = due.date().daysTo(now.date());
-    if (now.time() < due.time())
+    // still counts as one; a day only counts once it has fully passed. Not yet due counts none.
+    qint64 days = dueDay.daysTo(today);
+    if (timeNow < dueTime)
         --days;
-    return int(std::max<qint64>(days, 0));
+    return int(std::clamp<qint64>(days, 0, std::numeric_limits<int>::max()));
 }
 
 double FineRate(TItemKind kind)

@@ -93,6 +93,8 @@ QList<ROpenLoan> OpenLoans(TItemKind kind, int readerId);
 // Whole days by which `now` has passed the due date; 0 while it has not. The due date is the one
 // the reader was told when lending or renewing, so the fine follows what was promised.
 int OverdueDays(const QDateTime& due, const QDateTime& now);
+// The same from the dates and times of day as written.
+int OverdueDays(QDate dueDay, QTime dueTime, QDate today, QTime timeNow);
 // The overdue fine per day of the kind (process-wide setting).
 double FineRate(TItemKind kind);
 

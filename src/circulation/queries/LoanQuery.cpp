@@ -1,5 +1,6 @@
 #include "circulation/queries/LoanQuery.h"
 
+#include "circulation/desk/Circulation.h"
 #include "data/Clock.h"
 
 #include <QHash>
@@ -165,24 +166,21 @@ void TLoanQuery::CopyConditions(const TLoanWhere& other)
         to->SetValue(field, from->Value(field));
 }
 
-int TLoanQuery::OverdueDays(const QDateTime& due, const QDateTime& now)
-{
-    if (!due.isValid() || !now.isValid() || now <= due)
-        return 0;
-    return int(due.secsTo(now) / 86400);
-}
-
 void TLoanQuery::CalcFields(TLwDataSet& set) const
 {
     const QVariant stored = set.Value(m_overdays);
-    const bool returned = !set.Value(m_returnDate).isNull();
-    const bool writtenOff = !set.Value(m_offId).isNull();
+    const bool returned = !set.IsNull(m_returnDate);
+    const bool writtenOff = !set.IsNull(m_offId);
     QVariant overdays;
+    QDate dueDay;
+    QTime dueTime;
     if (!stored.isNull() && stored.toInt() >= 1) {
         overdays = stored.toInt();
-    } else if (!returned && !writtenOff) {
-        // A loan still out counts the days it is late so far; one written off stopped counting.
-        const int days = OverdueDays(set.Value(m_shldretDate).toDateTime(), m_now.isValid() ? m_now : Clock::Now());
+    } else if (!returned && !writtenOff && set.DateAndTime(m_shldretDate, &dueDay, &dueTime)) {
+        // A loan still out counts the days it is late so far, as the desk counts them when it is
+        // returned; one written off stopped counting.
+        const QDateTime now = m_now.isValid() ? m_now : Clock::Now();
+        const int days = Circulation::OverdueDays(dueDay, dueTime, now.date(), now.time());
         if (days >= 1)
             overdays = days;
     }

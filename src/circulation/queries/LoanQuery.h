@@ -113,8 +113,6 @@ public:
     // The calculated columns of the current row, judged at the moment of the last search:
     // OverdaysCalc and LoanState.
     void CalcFields(TLwDataSet& set) const;
-    // Whole days by which `now` passes `due`; 0 when it does not (or there is no due date).
-    static int OverdueDays(const QDateTime& due, const QDateTime& now);
 
 protected:
     explicit TLoanQuery(TLoanKind kind);

@@ -759,6 +759,36 @@ QVariant TLwDataSet::Value(int field) const
     return m_columns.at(field).At(m_view.at(m_current));
 }
 
+int TLwDataSet::storedRowOfValue() const
+{
+    if (m_state == TState::Calc && m_calcRow >= 0)
+        return m_calcRow;
+    if (m_state == TState::Edit || m_state == TState::Insert || m_current < 0 || m_current >= m_view.size())
+        return -1;
+    return m_view.at(m_current);
+}
+
+bool TLwDataSet::IsNull(int field) const
+{
+    const int row = storedRowOfValue();
+    if (row >= 0 && field >= 0 && field < m_fields.size())
+        return m_columns.at(field).IsNull(row);
+    return Value(field).isNull();
+}
+
+bool TLwDataSet::DateAndTime(int field, QDate* date, QTime* time) const
+{
+    const int row = storedRowOfValue();
+    if (row >= 0 && field >= 0 && field < m_fields.size() && m_columns.at(field).Type() == TFieldType::DateTime)
+        return m_columns.at(field).When(row, date, time);
+    const QDateTime when = Convert(TFieldType::DateTime, Value(field)).toDateTime();
+    if (!when.isValid())
+        return false;
+    *date = when.date();
+    *time = when.time();
+    return true;
+}
+
 QVariant TLwDataSet::Value(const QString& field) const
 {
     return Value(requireField(field));

@@ -110,6 +110,10 @@ public:
     void SetValue(int field, const QVariant& value);
     void SetValue(const QString& field, const QVariant& value);
     bool IsNull(const QString& field) const { return Value(field).isNull(); }
+    bool IsNull(int field) const;
+    // A date field as its date and time of day, without the QDateTime that Value makes: calculated
+    // fields read one per row while tens of thousands of rows load. False when the field is null.
+    bool DateAndTime(int field, QDate* date, QTime* time) const;
     // Null reads as empty text, 0 or false.
     QString AsString(const QString& field) const;
     int AsInteger(const QString& field) const;
@@ -170,6 +174,8 @@ private:
     void rebuildView(TBookmark keep);
     void sortView();
     // Runs the calculated-field callback on the stored row `row`.
+    // The stored row Value reads, or -1 while the edit buffer is read or there is no row.
+    int storedRowOfValue() const;
     void calcRow(int row);
     void setCurrent(int index);
     bool rowVisible(int row) const;

@@ -369,6 +369,12 @@ void TValueColumn::AppendCell(const TRowCursor& rows, int column)
         if (m_store == TStore::When && putStoredDate(rows.Utf8(column)))
             return;
         break;
+    case TCell::Date:
+        // a moment's column reads the written date; a column of another type takes what the driver
+        // makes of it, as it always has
+        if (m_store == TStore::When && putStoredDate(rows.Utf8(column)))
+            return;
+        break;
     case TCell::Other:
         break;
     }
@@ -405,6 +411,16 @@ QVariant TValueColumn::At(qsizetype row) const
         return m_bytes.at(row);
     }
     return QVariant();
+}
+
+bool TValueColumn::When(qsizetype row, QDate* date, QTime* time) const
+{
+    if (m_null[size_t(row)])
+        return false;
+    const qint64 moment = m_moments.at(row);
+    *date = QDate::fromJulianDay(moment / kDay);
+    *time = QTime::fromMSecsSinceStartOfDay(int(moment % kDay));
+    return true;
 }
 
 QString TValueColumn::DateText(qsizetype row) const

@@ -55,6 +55,9 @@ public:
     double Real(qsizetype row) const { return m_reals.at(row); }
     // A date as local milliseconds counted from the start of the Julian calendar: orders as the dates do.
     qint64 Moment(qsizetype row) const { return m_moments.at(row); }
+    // A date column's cell as its date and time of day, as written: no time zone is reckoned, which a
+    // QDateTime in local time does for every one it makes. False when the cell is null.
+    bool When(qsizetype row, QDate* date, QTime* time) const;
     QStringView Text(qsizetype row) const;
     // A date as the grid shows it: "yyyy-MM-dd", with " hh:mm:ss" when the time is not midnight.
     QString DateText(qsizetype row) const;

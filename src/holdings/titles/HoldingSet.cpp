@@ -132,7 +132,7 @@ int THoldingSet::openLoans(const TTable& table, int id)
     // A loan with a write-off row is closed even though it was never returned.
     return Database()
         .SelectFirst(u"select count(*) from (loans l left join writeoffs w on w.LoanId=l.Id) "
-                     u"where l.%1=:Id and l.ReturnDate is null and w.Id is null"_s.arg(table.LoanColumn),
+                     u"where l.%1=:Id and l.ReturnDate is null and w.LoanId is null"_s.arg(table.LoanColumn),
                      {MakeParam(u"Id"_s, id)})
         .value(0)
         .toInt();

@@ -4,8 +4,10 @@
 #include "support/TestDatabase.h"
 #include "tst_loanquery_fixture.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 using namespace LoanQueryFixture;
@@ -51,6 +53,11 @@ private slots:
     void conditions();
     void calculatedColumns_data() { QTest::addColumn<QString>("engine"), TTestDatabase::AddEngineRows(); }
     void calculatedColumns();
+    void overdueDaysAcrossAClockChange_data()
+    {
+        QTest::addColumn<QString>("engine"), TTestDatabase::AddEngineRows();
+    }
+    void overdueDaysAcrossAClockChange();
     void rows_data() { QTest::addColumn<QString>("engine"), TTestDatabase::AddEngineRows(); }
     void rows();
     void emptyConditionsAddNothing();
@@ -185,6 +192,54 @@ void tst_LoanQuery::calculatedColumns()
     QCOMPARE(columnText(journals.DataSet(), u"LoanState"_s),
              (QMap<int, QString>{{9, u"未还"_s}, {10, u"未还"_s}, {11, u"已还"_s}}));
     QCOMPARE(journals.DataSet()->FindField(u"LoanState"_s)->DisplayLabel, u"书刊状态"_s);
+}
+
+// Where clocks go forward, the night of the change is an hour short. The column must still count
+// the calendar days the desk fines and the day bounds search by; counted in seconds it showed one
+// day fewer than the search for that many days had just matched.
+void tst_LoanQuery::overdueDaysAcrossAClockChange()
+{
+    QFETCH(QString, engine);
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&zone] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    });
+    qputenv("TZ", "Europe/Berlin"); // summer time began on 2024-03-31
+    tzset();
+    QVERIFY(TTestDatabase::OpenWithSchema(engine));
+    Build();
+    AddLoan({20, 1, 1, 0, "2024-03-01", "2024-03-30"});
+
+    TBookLoanQuery books;
+    const struct
+    {
+        QDateTime Now;
+        QString Days;
+    } cases[] = {
+        {QDateTime(QDate(2024, 4, 2), QTime(0, 0)), u"3"_s},
+        {QDateTime(QDate(2024, 4, 1), QTime(23, 59)), u"2"_s},
+        {QDateTime(QDate(2024, 3, 31), QTime(12, 0)), u"1"_s},
+    };
+    for (const auto& c : cases) {
+        Clock::SetFixed(c.Now);
+        books.Where()->Clear();
+        books.Where()->SetCondition(u"Id"_s, 20);
+        books.Search();
+        QCOMPARE(columnText(books.DataSet(), u"OverdaysCalc"_s).value(20), c.Days);
+        // the search for exactly that many days finds it, and not for one more
+        books.Where()->SetCondition(u"Overdays1"_s, c.Days.toInt());
+        books.Where()->SetCondition(u"Overdays2"_s, c.Days.toInt());
+        books.Search();
+        QCOMPARE(loanIds(books.DataSet()), QList<int>{20});
+        books.Where()->SetCondition(u"Overdays1"_s, c.Days.toInt() + 1);
+        books.Where()->SetCondition(u"Overdays2"_s, QVariant());
+        books.Search();
+        QVERIFY(loanIds(books.DataSet()).isEmpty());
+    }
 }
 
 void tst_LoanQuery::rows()

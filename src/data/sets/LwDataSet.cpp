@@ -750,13 +750,12 @@ QVariant TLwDataSet::Value(int field) const
 {
     if (field < 0 || field >= m_fields.size())
         return QVariant();
-    if (m_state == TState::Calc && m_calcRow >= 0)
-        return m_columns.at(field).At(m_calcRow);
+    const int row = storedRowOfValue();
+    if (row >= 0)
+        return m_columns.at(field).At(row);
     if (m_state == TState::Edit || m_state == TState::Insert)
         return m_buffer.at(field);
-    if (m_current < 0 || m_current >= m_view.size())
-        return QVariant();
-    return m_columns.at(field).At(m_view.at(m_current));
+    return QVariant();
 }
 
 int TLwDataSet::storedRowOfValue() const

@@ -173,9 +173,9 @@ private:
     void endReset();
     void rebuildView(TBookmark keep);
     void sortView();
-    // Runs the calculated-field callback on the stored row `row`.
     // The stored row Value reads, or -1 while the edit buffer is read or there is no row.
     int storedRowOfValue() const;
+    // Runs the calculated-field callback on the stored row `row`.
     void calcRow(int row);
     void setCurrent(int index);
     bool rowVisible(int row) const;

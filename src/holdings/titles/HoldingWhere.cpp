@@ -35,11 +35,20 @@ TWhereClause THoldingWhere::Keyword(const QString& field, const QString& table)
         TWhereClause::MakeCustom(field, TFieldType::WideString, [columns](const QVariant& value, TSearchText& search) {
             const QString text = value.toString();
             const QString pattern = u"%"_s + EscapeLike(text) + u"%"_s;
-            const bool trigrams = Database().Engine() == TEngine::PostgreSQL && text.toUcs4().size() >= 3;
+            const bool server = Database().Engine() == TEngine::PostgreSQL;
+            const bool trigrams = server && text.toUcs4().size() >= 3;
+            // On a server a keyword of one or two characters reads every title: no trigram serves it.
+            // A citext "like" lowers the column and the pattern again for every row, where lowering
+            // the column once and looking for the lowered keyword in it means the same and costs half.
             QStringList parts;
-            for (const QString& column : columns)
-                parts << (trigrams ? u"b.%1::text ilike %2 escape '!'"_s : u"b.%1 like %2 escape '!'"_s)
-                             .arg(column, search.Bind(pattern));
+            for (const QString& column : columns) {
+                if (trigrams)
+                    parts << u"b.%1::text ilike %2 escape '!'"_s.arg(column, search.Bind(pattern));
+                else if (server)
+                    parts << u"strpos(lower(b.%1::text), lower(%2)) > 0"_s.arg(column, search.Bind(text));
+                else
+                    parts << u"b.%1 like %2 escape '!'"_s.arg(column, search.Bind(pattern));
+            }
             return u"("_s + parts.join(u" or "_s) + u")"_s;
         });
     clause.Size = 50;

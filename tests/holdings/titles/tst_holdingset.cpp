@@ -102,6 +102,7 @@ void tst_HoldingSet::bookSearch_data()
         row("quote in exact code", {{u"Code"_s, u"O'B"_s}}, {u"O'B"_s});
         row("keyword finds author", {{u"Keyword"_s, u"王"_s}}, {u"X1"_s});
         row("keyword ignores case", {{u"Keyword"_s, u"ab"_s}}, {u"AB1"_s});
+        row("escape character in a short keyword is literal", {{u"Keyword"_s, u"!"_s}}, {u"A_1"_s});
         // three characters and more take the trigram form on a server: the same matches
         row("long keyword ignores case", {{u"Keyword"_s, u"brien"_s}}, {u"O'B"_s});
         row("long keyword in chinese", {{u"Keyword"_s, u"数据结"_s}}, {u"X1"_s});
@@ -148,7 +149,7 @@ void tst_HoldingSet::bookSearch()
     // one " where " exactly when a condition takes part, whichever condition comes first
     QCOMPARE(set.SqlText().count(u" where "_s), expected.size() == 5 ? 0 : 1);
     if (conditions.size() == 1 && conditions.first().first == u"Keyword"_s)
-        QVERIFY(set.SqlText().contains(u" where (b.Code"_s));
+        QVERIFY(set.SqlText().contains(u" where (b.Code"_s) || set.SqlText().contains(u" where (strpos(lower(b.Code"_s));
 }
 
 void tst_HoldingSet::journalSearch_data()

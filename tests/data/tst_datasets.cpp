@@ -506,15 +506,25 @@ private slots:
             }
         };
 
-        const std::unique_ptr<TRowCursor> rowsRead = db.SelectRows(sql, params);
-        // on our platform the drivers run on the SQLite and libpq we link, so the engine's rows are read directly
-        QVERIFY(dynamic_cast<TQueryCursor*>(rowsRead.get()) == nullptr);
-        auto fast = declared();
-        fast->Load(*rowsRead);
-        auto driver = declared();
-        TQueryCursor throughDriver(db.Select(sql, params));
-        driver->Load(throughDriver);
-        compareSets(*fast, *driver);
+        // Loads a select into a set `make` gives, once through SelectRows and once through the driver, and
+        // compares them; returns the set read through SelectRows. On our platform the drivers run on the
+        // SQLite and libpq we link, so the engine's rows must be read directly.
+        const auto loadBothWays = [&](const auto& make, const QString& select, const TDBParameters& values = {}) {
+            const std::unique_ptr<TRowCursor> direct = db.SelectRows(select, values);
+            QTest::qVerify(dynamic_cast<TQueryCursor*>(direct.get()) == nullptr, "direct", "the engine's rows read directly",
+                           __FILE__, __LINE__);
+            auto fast = make();
+            fast->Load(*direct);
+            auto driver = make();
+            TQueryCursor throughDriver(db.Select(select, values));
+            driver->Load(throughDriver);
+            compareSets(*fast, *driver);
+            return fast;
+        };
+        const auto undeclared = [] { return std::make_unique<TLwDataSet>(); };
+
+        const auto fast = loadBothWays(declared, sql, params);
+        QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(fast->RecordCount(), (lite ? 5 : 4) + 300);
         // the SQLite driver keeps a leading mark, the server's drops it
         QCOMPARE(fast->CellValue(1, fast->FieldIndex(u"Name"_s)).toString(), lite ? u"\uFEFF李四"_s : u"李四"_s);
@@ -528,14 +538,9 @@ private slots:
         // without declared fields each column is typed as the driver types it, expressions by their first row
         const QString open = u"select Id, Whole, Amount, Name, Stamp, Id*2 as Twice, Amount/2 as Half, 'x' as Lit, "
                              u"null as NoValue, count(*) over () as Total from cells order by Id"_s;
-        TLwDataSet autoFast;
-        const std::unique_ptr<TRowCursor> autoRows = db.SelectRows(open);
-        autoFast.Load(*autoRows);
-        TLwDataSet autoDriver;
-        TQueryCursor autoThroughDriver(db.Select(open));
-        autoDriver.Load(autoThroughDriver);
-        compareSets(autoFast, autoDriver);
-        QCOMPARE(autoFast.Fields().at(autoFast.FieldIndex(u"Twice"_s)).Type, TFieldType::Integer);
+        const auto autoFast = loadBothWays(undeclared, open);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(autoFast->Fields().at(autoFast->FieldIndex(u"Twice"_s)).Type, TFieldType::Integer);
         if (lite)
             return;
 
@@ -574,24 +579,15 @@ private slots:
         const QString oddSql = u"select * from odd order by Id"_s;
         // the moments into moment columns, then into text columns, then as the driver types them
         for (const TFieldType moment : {TFieldType::DateTime, TFieldType::WideString}) {
-            const std::unique_ptr<TRowCursor> oddRows = db.SelectRows(oddSql);
-            QVERIFY(dynamic_cast<TQueryCursor*>(oddRows.get()) == nullptr);
-            auto oddFast = odd(moment);
-            oddFast->Load(*oddRows);
-            auto oddDriver = odd(moment);
-            TQueryCursor oddThroughDriver(db.Select(oddSql));
-            oddDriver->Load(oddThroughDriver);
-            compareSets(*oddFast, *oddDriver);
+            const auto oddFast = loadBothWays([&] { return odd(moment); }, oddSql);
+            QVERIFY(!QTest::currentTestFailed());
             QCOMPARE(oddFast->RecordCount(), 303);
         }
-        TLwDataSet oddAuto, oddAutoDriver;
-        const std::unique_ptr<TRowCursor> oddAutoRows = db.SelectRows(oddSql);
-        oddAuto.Load(*oddAutoRows);
-        TQueryCursor oddAutoThroughDriver(db.Select(oddSql));
-        oddAutoDriver.Load(oddAutoThroughDriver);
-        compareSets(oddAuto, oddAutoDriver);
-        QCOMPARE(oddAuto.CellValue(0, oddAuto.FieldIndex(u"Fine"_s)).toDateTime().time(), QTime(10, 11, 12, 346)); // the driver rounds the microseconds
-        QCOMPARE(oddAuto.CellValue(1, oddAuto.FieldIndex(u"Num"_s)), QVariant(-12345678.125));
+        const auto oddAuto = loadBothWays(undeclared, oddSql);
+        QVERIFY(!QTest::currentTestFailed());
+        // the driver rounds the microseconds
+        QCOMPARE(oddAuto->CellValue(0, oddAuto->FieldIndex(u"Fine"_s)).toDateTime().time(), QTime(10, 11, 12, 346));
+        QCOMPARE(oddAuto->CellValue(1, oddAuto->FieldIndex(u"Num"_s)), QVariant(-12345678.125));
     }
 
     // A select that fails after some rows (here an overflow in the third) must not leave a set that

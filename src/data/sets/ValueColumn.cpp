@@ -366,12 +366,10 @@ void TValueColumn::AppendCell(const TRowCursor& rows, int column)
             put(m_spans, addUtf8(rows.Utf8(column)));
             return;
         }
-        if (m_store == TStore::When && putStoredDate(rows.Utf8(column)))
-            return;
-        break;
+        [[fallthrough]];
     case TCell::Date:
-        // a moment's column reads the written date; a column of another type takes what the driver
-        // makes of it, as it always has
+        // a moment's column reads a written date; a date into a column of another type takes what the
+        // driver makes of it, as it always has
         if (m_store == TStore::When && putStoredDate(rows.Utf8(column)))
             return;
         break;
@@ -402,8 +400,10 @@ QVariant TValueColumn::At(qsizetype row) const
     case TStore::Real:
         return m_reals.at(row);
     case TStore::When: {
-        const qint64 moment = m_moments.at(row);
-        return QDateTime(QDate::fromJulianDay(moment / kDay), QTime::fromMSecsSinceStartOfDay(int(moment % kDay)));
+        QDate date;
+        QTime time;
+        When(row, &date, &time);
+        return QDateTime(date, time);
     }
     case TStore::Text:
         return Text(row).toString();
